@@ -1,0 +1,21 @@
+#include "components/errorbox.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include "components/mainform.h"
+
+QString defaultErrorText(const QString &text)
+{
+    if (!text.isEmpty() && text.back().unicode() > u'.')
+        return text + u'.';
+    return text;
+}
+
+void showDefaultError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    defaultErrorText(text), QMessageBox::Ok, MainForm());
+    box.setObjectName(QStringLiteral("DefaultErrorBox"));
+    box.exec();
+}
