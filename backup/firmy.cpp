@@ -1,0 +1,51 @@
+#include "backup/firmy.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "components/apperror.h"
+
+namespace {
+
+QString chybovyText(const QSqlError &chyba)
+{
+    const QString db = chyba.databaseText().trimmed();
+    const QString driver = chyba.driverText().trimmed();
+    if (db.isEmpty())
+        return driver;
+    if (driver.isEmpty())
+        return db;
+    return driver + QStringLiteral(": ") + db;
+}
+
+} // namespace
+
+void pripojHlavniDatabazi(QSqlDatabase &db, const QString &jmeno,
+                          const QString &uzivjmeno, const QString &heslo)
+{
+    db.setDatabaseName(jmeno);
+    db.setUserName(uzivjmeno);
+    db.setPassword(heslo);
+    // The driver always speaks SQL dialect 3; the character set goes in the DPB.
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=WIN1250"));
+    if (!db.open())
+        throw AppError(chybovyText(db.lastError()));
+}
+
+QList<FirmaRadek> nactiFirmy(const QSqlDatabase &db)
+{
+    QSqlQuery TabMultaci(db);
+    TabMultaci.setForwardOnly(true);
+    if (!TabMultaci.exec(QStringLiteral("select * from multaci order by cislo ascending")))
+        throw AppError(chybovyText(TabMultaci.lastError()));
+    QList<FirmaRadek> radky;
+    while (TabMultaci.next()) {
+        radky.append({TabMultaci.value(QStringLiteral("NAZEV")).toString(),
+                      TabMultaci.value(QStringLiteral("CESTA")).toString()});
+    }
+    if (TabMultaci.lastError().isValid())
+        throw AppError(chybovyText(TabMultaci.lastError()));
+    return radky;
+}

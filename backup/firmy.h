@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <array>
+
+class QSqlDatabase;
+
+// One row of the company table: [0] the name (NAZEV), [1] the database path (CESTA).
+using FirmaRadek = std::array<QString, 2>;
+
+// Opens the main database with the installation's credentials, character set
+// WIN1250 and dialect 3, without any login prompt. A local path opens through
+// the embedded engine, "host:" or "host/port:" goes to a server.
+// Throws AppError with the driver's text when the connection fails.
+void pripojHlavniDatabazi(QSqlDatabase &db, const QString &jmeno,
+                          const QString &uzivjmeno, const QString &heslo);
+
+// The rows of MULTACI in ascending CISLO order; a null reads as empty text.
+// Throws AppError when the query fails.
+QList<FirmaRadek> nactiFirmy(const QSqlDatabase &db);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QWidget>
+
+#include "backup/firmy.h"
+#include "backup/zalohastav.h"
+
+class CheckGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The main window "Záloha vybraných dat": the company list, the target folder,
+// the options and the buttons that start a run, save and end, or update.
+class TFrZaloha final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFrZaloha)
+public:
+    // exeDir is the executable's folder with its trailing separator; both
+    // settings files and the backup tool are found from it.
+    explicit TFrZaloha(const QString &exeDir, QWidget *parent = nullptr);
+    ~TFrZaloha() override;
+
+    QString exeDir() const { return m_exeDir; }
+    const QList<FirmaRadek> &sezFirem() const { return FSezFirem; }
+    int PocetF() const { return int(FSezFirem.size()); }
+
+    // The module's state, kept under its original names.
+    ZalohaStav stav;
+
+    // Components, in the form's order.
+    QFrame *Panel1 = nullptr;
+    QFrame *PanP = nullptr;
+    QLabel *LbCestaCil = nullptr;
+    QPushButton *BtnNalistuj = nullptr;
+    QLabel *LbKam = nullptr;
+    QFrame *PanL = nullptr;
+    QFrame *PanPros = nullptr;
+    QLabel *PanHorL = nullptr;
+    QLabel *PanHorPro = nullptr;
+    QListWidget *CbList = nullptr;
+    QListWidget *CbListHotovo = nullptr;
+    QLabel *LbPracuji = nullptr;
+    CheckGroup *CgVolby = nullptr;
+    QPushButton *BtnVse = nullptr;
+    QPushButton *BtnNikdo = nullptr;
+    QLineEdit *LbTextCil = nullptr;
+    QPushButton *BtnCancel = nullptr;
+    QPushButton *BtnOK = nullptr;
+    QFrame *Panel2 = nullptr;
+    QLabel *CbAdresarOK = nullptr;
+    QLabel *CbCesta = nullptr;
+    QLabel *CbPrikaz = nullptr;
+    QLabel *CbUmisteni = nullptr;
+    QLabel *CbParametr = nullptr;
+    QPushButton *BtnAktual = nullptr;
+
+    void BtnNalistujClick();
+    void BtnOKClick();
+    void BtnCancelClick();
+    void Mazdisketu();
+    void UlozCFG();
+    void NactiCFG();
+    void spustarchivaci();
+    void CgVolbyClick();
+    QString SpravnyDen(const QString &TamDen) const;
+    void BtnVseClick();
+    void BtnNikdoClick();
+    void BtnAktualClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildForm();
+    void FormCreate();
+    void setOuterHeight(int height);
+    void repaintNow();
+
+    QString m_exeDir;
+    QString m_selectDirLast;  // the folder confirmed last in the folder dialog
+    QString m_connectionName;
+    QSqlDatabase DbFrin;
+    QList<FirmaRadek> FSezFirem;
+};

@@ -1,0 +1,6 @@
+// The update download.
+#include "backup/frzaloha.h"
+
+void TFrZaloha::BtnAktualClick()
+{
+}

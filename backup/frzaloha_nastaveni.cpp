@@ -1,0 +1,80 @@
+// The utility's own settings file, zaloha.kac beside the executable.
+#include "backup/frzaloha.h"
+
+#include <QLineEdit>
+
+#include "components/checkgroup.h"
+#include "components/inifile.h"
+
+namespace {
+
+const QString definice = QStringLiteral("DEFINICE");
+
+QString nastaveniPath(const QString &exeDir)
+{
+    return exeDir + QStringLiteral("zaloha.kac");
+}
+
+// "0" switches an option on, "1" off; anything else leaves it.
+void prevezmiVolbu(const QString &text, bool &volba)
+{
+    if (text == QLatin1String("0"))
+        volba = true;
+    else if (text == QLatin1String("1"))
+        volba = false;
+}
+
+QString zapisVolbu(bool volba)
+{
+    return volba ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+} // namespace
+
+void TFrZaloha::NactiCFG()
+{
+    const IniFile nastaveni(nastaveniPath(m_exeDir));
+    const QStringList ASekce = nastaveni.readSectionValues(definice);
+    for (const QString &radek : ASekce) {
+        const qsizetype rovnitko = radek.indexOf(u'=');
+        const QString nadpis = rovnitko < 0 ? QString() : radek.left(rovnitko);
+        const QString text = rovnitko < 0 ? radek : radek.mid(rovnitko + 1);
+        if (nadpis == QLatin1String("cesta")) {
+            LbTextCil->setText(text);
+            stav.kamDir = text;
+        } else if (nadpis == QLatin1String("upozorneni")) {
+            prevezmiVolbu(text, stav.upozorni);
+            CgVolby->setChecked(0, stav.upozorni);
+        } else if (nadpis == QLatin1String("oznameni")) {
+            prevezmiVolbu(text, stav.oznam);
+            CgVolby->setChecked(1, stav.oznam);
+        } else if (nadpis == QLatin1String("kecani")) {
+            prevezmiVolbu(text, stav.kecej);
+            CgVolby->setChecked(2, stav.kecej);
+        }
+    }
+}
+
+void TFrZaloha::UlozCFG()
+{
+    IniFile AFirm(nastaveniPath(m_exeDir));
+    AFirm.eraseSection(definice);
+    AFirm.writeString(definice, QStringLiteral("cesta"), LbTextCil->text());
+    AFirm.writeString(definice, QStringLiteral("metoda"), QStringLiteral("0"));
+    AFirm.writeString(definice, QStringLiteral("upozorneni"), zapisVolbu(stav.upozorni));
+    AFirm.writeString(definice, QStringLiteral("oznameni"), zapisVolbu(stav.oznam));
+    AFirm.writeString(definice, QStringLiteral("kecani"), zapisVolbu(stav.kecej));
+}
+
+void TFrZaloha::CgVolbyClick()
+{
+    stav.upozorni = CgVolby->checked(0);
+    stav.oznam = CgVolby->checked(1);
+    stav.kecej = CgVolby->checked(2);
+}
+
+void TFrZaloha::BtnCancelClick()
+{
+    UlozCFG();
+    close();
+}

@@ -1,0 +1,278 @@
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "backup/frzaloha.h"
+#include "components/application.h"
+#include "components/checkgroup.h"
+#include "fixture.h"
+#include "modaldriver.h"
+
+namespace {
+
+QStringList rowTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QList<bool> rowTicks(const QListWidget *list)
+{
+    QList<bool> ticks;
+    for (int i = 0; i < list->count(); ++i)
+        ticks << (list->item(i)->checkState() == Qt::Checked);
+    return ticks;
+}
+
+QList<FixtureCompany> numberedCompanies(int count)
+{
+    QList<FixtureCompany> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append({i, QStringLiteral("Firma %1").arg(i), QStringLiteral("data/f%1/frin.gdb").arg(i)});
+    return rows;
+}
+
+} // namespace
+
+// The main window's start-up against a real embedded main database.
+class TestFrZaloha : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Trevson"));
+        SetTerminateHandler([this] { ++m_terminates; });
+    }
+
+    void init() { m_terminates = 0; }
+
+    void listsCompaniesInNumberOrder()
+    {
+        Installation inst;
+        inst.writeFrinSet();
+        inst.createMainDatabase({
+            {30, QStringLiteral("Železářství Šťastný"), QStringLiteral("data/zelez/FRIN.GDB")},
+            {2, QStringLiteral("Účetní kancelář Říha"), QStringLiteral("/srv/ucetni/frin.gdb")},
+            {17, QVariant(), QVariant()},
+            {5, QStringLiteral("Účetní kancelář Říha"), QStringLiteral("data\\riha2\\kelpo.gdb")},
+        });
+
+        TFrZaloha w(inst.root());
+        const QStringList names = {QStringLiteral("Účetní kancelář Říha"),
+                                   QStringLiteral("Účetní kancelář Říha"), QString(),
+                                   QStringLiteral("Železářství Šťastný")};
+        QCOMPARE(rowTexts(w.CbList), names);
+        QCOMPARE(rowTexts(w.CbListHotovo), names);
+        QCOMPARE(rowTicks(w.CbList), QList<bool>({true, true, true, true}));
+        QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({false, false, false, false}));
+        QVERIFY(!w.CbListHotovo->isEnabled());
+        QCOMPARE(w.PocetF(), 4);
+        QCOMPARE(w.sezFirem().size(), 4);
+        QCOMPARE(w.sezFirem().at(0)[1], QStringLiteral("/srv/ucetni/frin.gdb"));
+        QCOMPARE(w.sezFirem().at(1)[1], QStringLiteral("data\\riha2\\kelpo.gdb"));
+        QCOMPARE(w.sezFirem().at(2)[0], QString());
+        QCOMPARE(w.sezFirem().at(2)[1], QString());
+        QCOMPARE(w.sezFirem().at(3)[0], names.at(3));
+
+        const QString target = inst.root().chopped(1);
+        QCOMPARE(w.stav.kamDir, target);
+        QCOMPARE(w.LbTextCil->text(), target);
+        QCOMPARE(w.stav.uzivjmeno, QStringLiteral("SYSDBA"));
+        QCOMPARE(w.stav.GlLogCestaExe, inst.root());
+        QCOMPARE(w.stav.GlFyzCestaExe, inst.root());
+        for (const char *name : {"CbAdresarOK", "CbCesta", "CbPrikaz", "CbUmisteni", "CbParametr", "LbPracuji"})
+            QVERIFY2(w.findChild<QLabel *>(QLatin1String(name))->isHidden(), name);
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowSystemMenuHint));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Záloha vybraných dat"));
+        QCOMPARE(m_terminates, 0);
+    }
+
+    void windowHeightFollowsCompanyCount_data()
+    {
+        QTest::addColumn<int>("companies");
+        QTest::addColumn<int>("height");
+        QTest::newRow("none") << 0 << 423;
+        QTest::newRow("29") << 29 << 423;
+        QTest::newRow("30") << 30 << 600;
+    }
+    void windowHeightFollowsCompanyCount()
+    {
+        QFETCH(int, companies);
+        QFETCH(int, height);
+        Installation inst;
+        inst.writeFrinSet();
+        inst.createMainDatabase(numberedCompanies(companies));
+        TFrZaloha w(inst.root());
+        QCOMPARE(w.PocetF(), companies);
+        QCOMPARE(w.frameGeometry().height(), height);
+        QCOMPARE(w.width(), 784);
+    }
+
+    void unreachableDatabaseShowsOneErrorAndDesignState()
+    {
+        Installation inst;
+        inst.writeFrinSet();
+        // Options in the settings file must not be read after a failed connection.
+        inst.writeFile(QStringLiteral("zaloha.kac"),
+                       "[DEFINICE]\r\ncesta=/elsewhere\r\nupozorneni=0\r\nkecani=0\r\n");
+
+        QStringList captions, texts;
+        QList<QMessageBox::Icon> icons;
+        ModalDriver driver([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            captions << box->windowTitle();
+            texts << box->text();
+            icons << box->icon();
+            box->accept();
+        });
+        TFrZaloha w(inst.root());
+
+        QCOMPARE(captions, QStringList{QStringLiteral("Trevson")});
+        QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
+        QVERIFY(!texts.first().isEmpty());
+        QCOMPARE(w.CbList->count(), 0);
+        QCOMPARE(w.CbListHotovo->count(), 0);
+        QCOMPARE(w.PocetF(), 0);
+        QVERIFY(!w.CbListHotovo->isEnabled());
+        QVERIFY(w.LbPracuji->isHidden());
+        QCOMPARE(w.LbTextCil->text(), QStringLiteral("c::\\"));
+        QCOMPARE(w.stav.kamDir, QString());
+        QVERIFY(!w.stav.upozorni && !w.stav.kecej);
+        QVERIFY(!w.CgVolby->checked(0) && !w.CgVolby->checked(2));
+        QCOMPARE(m_terminates, 0);
+        QCOMPARE(w.size(), QSize(784, 428));
+        QCOMPARE(w.CbAdresarOK->text(), QStringLiteral("CbAdresarOK"));
+        QVERIFY(!w.CbAdresarOK->isHidden());
+        for (QLabel *label : {w.CbCesta, w.CbPrikaz, w.CbUmisteni, w.CbParametr}) {
+            QCOMPARE(label->text(), QStringLiteral("CbCesta"));
+            QVERIFY(!label->isHidden());
+        }
+    }
+
+    void wrongPasswordOverServerlessPathStillConnectsEmbedded()
+    {
+        // The embedded engine does not check passwords; what matters is that
+        // the user name and password of the settings reach the connection.
+        Installation inst;
+        inst.writeFrinSet(QStringLiteral("[IB]\r\nsysdba\r\nanything\r\n[FIREBIRD]\r\nfbheslo\r\n"));
+        inst.createMainDatabase(numberedCompanies(1));
+        TFrZaloha w(inst.root());
+        QCOMPARE(w.stav.uzivjmeno, QStringLiteral("sysdba"));
+        QCOMPARE(w.stav.heslo, QStringLiteral("fbheslo"));
+        QCOMPARE(w.PocetF(), 1);
+    }
+
+    void allAndNobodyButtons()
+    {
+        Installation inst;
+        inst.writeFrinSet();
+        inst.createMainDatabase(numberedCompanies(3));
+        TFrZaloha w(inst.root());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        w.BtnNikdo->click();
+        QCOMPARE(rowTicks(w.CbList), QList<bool>({false, false, false}));
+        w.CbList->item(1)->setCheckState(Qt::Checked);
+        w.BtnVse->click();
+        QCOMPARE(rowTicks(w.CbList), QList<bool>({true, true, true}));
+        QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({false, false, false}));
+        QCOMPARE(w.stav.kamDir, inst.root().chopped(1));
+
+        // Enter in the target field presses "Všechny"; a focused button takes Enter itself.
+        w.BtnNikdo->click();
+        w.LbTextCil->setFocus();
+        QTest::keyClick(w.LbTextCil, Qt::Key_Return);
+        QCOMPARE(rowTicks(w.CbList), QList<bool>({true, true, true}));
+        w.CbList->setFocus();
+        w.BtnNikdo->click();
+        QTest::keyClick(w.CbList, Qt::Key_Enter);
+        QCOMPARE(rowTicks(w.CbList), QList<bool>({true, true, true}));
+        w.BtnNikdo->setFocus();
+        QTest::keyClick(w.BtnNikdo, Qt::Key_Return);
+        QCOMPARE(rowTicks(w.CbList), QList<bool>({false, false, false}));
+    }
+
+    void allAndNobodyWithEmptyList()
+    {
+        Installation inst;
+        inst.writeFrinSet();
+        inst.createMainDatabase({});
+        TFrZaloha w(inst.root());
+        w.BtnVse->click();
+        w.BtnNikdo->click();
+        QCOMPARE(w.CbList->count(), 0);
+    }
+
+    void escapePressesStorno()
+    {
+        Installation inst;
+        inst.writeFrinSet();
+        inst.createMainDatabase(numberedCompanies(2));
+        TFrZaloha w(inst.root());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.LbTextCil->setFocus();
+        QTest::keyClick(w.LbTextCil, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QVERIFY(inst.readFile(QStringLiteral("zaloha.kac")).contains("cesta="));
+    }
+
+    void browseSetsTargetAndCancelKeepsIt()
+    {
+        Installation inst;
+        inst.writeFrinSet();
+        inst.createMainDatabase(numberedCompanies(1));
+        QDir(inst.root()).mkpath(QStringLiteral("archiv/ročník"));
+        const QString chosen = inst.path(QStringLiteral("archiv/ročník"));
+        TFrZaloha w(inst.root());
+
+        {
+            ModalDriver driver([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(dialog);
+                QCOMPARE(dialog->objectName(), QStringLiteral("SelectDir"));
+                dialog->setDirectory(chosen);
+                dialog->selectFile(chosen);
+                dialog->accept();
+            });
+            w.BtnNalistuj->click();
+            QCOMPARE(driver.count(), 1);
+        }
+        QCOMPARE(w.stav.kamDir, QDir::toNativeSeparators(chosen));
+        QCOMPARE(w.LbTextCil->text(), QDir::toNativeSeparators(chosen));
+
+        {
+            QString preselected;
+            ModalDriver driver([&](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(dialog);
+                preselected = dialog->directory().absolutePath();
+                dialog->reject();
+            });
+            w.BtnNalistuj->click();
+            QCOMPARE(driver.count(), 1);
+            QCOMPARE(preselected, chosen);
+        }
+        QCOMPARE(w.stav.kamDir, QDir::toNativeSeparators(chosen));
+        QCOMPARE(w.LbTextCil->text(), QDir::toNativeSeparators(chosen));
+    }
+
+private:
+    int m_terminates = 0;
+};
+
+QTEST_MAIN(TestFrZaloha)
+#include "tst_frzaloha.moc"
