@@ -102,6 +102,7 @@ struct Entry
 {
     QString name;
     QString value;
+    bool hasValue = true;  // false for a bare line without '='
 };
 
 std::optional<Entry> entryOf(const QString &line)
@@ -109,8 +110,14 @@ std::optional<Entry> entryOf(const QString &line)
     if (trimmedText(line).startsWith(u';'))
         return std::nullopt;
     const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0)
-        return std::nullopt;
+    if (eq < 0) {
+        // A bare line is a key without a value, as the Windows functions
+        // list it; the installation's settings are written that way.
+        const QString name = trimmedText(line);
+        if (name.isEmpty())
+            return std::nullopt;
+        return Entry{name, QString(), false};
+    }
     return Entry{trimmedText(line.left(eq)), decodedValue(line.mid(eq + 1))};
 }
 
@@ -197,7 +204,7 @@ QStringList IniFile::readSectionValues(const QString &section) const
 {
     QStringList values;
     for (const Entry &entry : entriesOf(readLines(m_fileName), section))
-        values.append(entry.name + u'=' + entry.value);
+        values.append(entry.hasValue ? entry.name + u'=' + entry.value : entry.name);
     return values;
 }
 

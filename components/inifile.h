@@ -22,8 +22,10 @@ public:
 // - "name=value": the name is the text before the first '=', the value the
 //   rest; both trimmed of characters up to the blank. A value enclosed in a
 //   pair of matching quotes (" or ') loses them, so blanks at its ends survive.
-// - Lines before the first section, blank lines, comments (';' first) and
-//   lines without '=' are no entries: reads pass them over, writes keep them.
+// - A line without '=' is a key without a value (its trimmed text is the
+//   name); readSectionValues gives it as it stands, without '='.
+// - Lines before the first section, blank lines and comments (';' first)
+//   are no entries: reads pass them over, writes keep them.
 // - A name that occurs twice in a section is listed twice; readString gives
 //   the later value (as a reader walking the list in order ends up with), and
 //   writeString replaces the first and drops the later ones.

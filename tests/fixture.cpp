@@ -101,14 +101,14 @@ QByteArray Installation::readFile(const QString &relative) const
     return f.readAll();
 }
 
-void Installation::writeFrinSet(const QString &text) const
+void Installation::writeFrinSetText(const QString &text) const
 {
     writeFile(QStringLiteral("data/Frin.set"), text.toUtf8());
 }
 
 void Installation::writeFrinSet(const QString &user, const QString &password) const
 {
-    writeFrinSet(QStringLiteral("[IB]\r\n%1\r\n%2\r\n").arg(user, password));
+    writeFrinSetText(QStringLiteral("[IB]\r\n%1\r\n%2\r\n").arg(user, password));
 }
 
 void Installation::createMainDatabase(const QList<FixtureCompany> &rows) const

@@ -28,7 +28,7 @@ public:
     QString path(const QString &relative) const;
 
     // data/Frin.set with the given text, written as UTF-8.
-    void writeFrinSet(const QString &text) const;
+    void writeFrinSetText(const QString &text) const;
     // The common case: section IB with user and password only.
     void writeFrinSet(const QString &user = QStringLiteral("SYSDBA"),
                       const QString &password = QStringLiteral("masterkey")) const;

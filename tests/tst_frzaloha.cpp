@@ -166,7 +166,7 @@ private slots:
         // The embedded engine does not check passwords; what matters is that
         // the user name and password of the settings reach the connection.
         Installation inst;
-        inst.writeFrinSet(QStringLiteral("[IB]\r\nsysdba\r\nanything\r\n[FIREBIRD]\r\nfbheslo\r\n"));
+        inst.writeFrinSetText(QStringLiteral("[IB]\r\nsysdba\r\nanything\r\n[FIREBIRD]\r\nfbheslo\r\n"));
         inst.createMainDatabase(numberedCompanies(1));
         TFrZaloha w(inst.root());
         QCOMPARE(w.stav.uzivjmeno, QStringLiteral("sysdba"));
@@ -246,7 +246,7 @@ private slots:
                 QCOMPARE(dialog->objectName(), QStringLiteral("SelectDir"));
                 dialog->setDirectory(chosen);
                 dialog->selectFile(chosen);
-                dialog->accept();
+                static_cast<QDialog *>(dialog)->accept();
             });
             w.BtnNalistuj->click();
             QCOMPARE(driver.count(), 1);

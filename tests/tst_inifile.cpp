@@ -51,9 +51,12 @@ private slots:
         QTest::newRow("name twice, both listed in order")
             << QByteArray("[S]\r\nkecani=0\r\nx=1\r\nkecani=1\r\n") << "S"
             << QStringList{"kecani", "x", "kecani"} << QStringList{"kecani=0", "x=1", "kecani=1"};
-        QTest::newRow("no =, comment and blank lines are no entries")
-            << QByteArray("[S]\r\ncesta\r\n; a=1\r\n  ;b=2\r\n\r\nc=3\r\n") << "S"
+        QTest::newRow("comment and blank lines are no entries")
+            << QByteArray("[S]\r\n; a=1\r\n  ;b=2\r\n\r\nc=3\r\n") << "S"
             << QStringList{"c"} << QStringList{"c=3"};
+        QTest::newRow("a bare line is a key without value")
+            << QByteArray("[IB]\r\nSYSDBA\r\n  masterkey \r\nsrv=1\r\n") << "IB"
+            << QStringList{"SYSDBA", "masterkey", "srv"} << QStringList{"SYSDBA", "masterkey", "srv=1"};
         QTest::newRow("lines before the first section")
             << QByteArray("a=1\r\n[S]\r\nb=2\r\n") << "S"
             << QStringList{"b"} << QStringList{"b=2"};

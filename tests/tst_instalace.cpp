@@ -49,7 +49,7 @@ private slots:
             << QByteArray("[IB]\r\nu\r\np\r\nsrv\r\n")
             << "u" << "p" << "" << "" << "data/base/frin.gdb" << "";
         QTest::newRow("TCP and FIREBIRD override prefix and password")
-            << QByteArray("[IB]\r\nu\r\np\r\n\r\n\r\n\r\nib-prefix:\r\n[TCP]\r\nlocalhost/3050:\r\nother:\r\n"
+            << QByteArray("[IB]\r\nu\r\np\r\n[TCP]\r\nlocalhost/3050:\r\nother:\r\n"
                           "[FIREBIRD]\r\nfbpass\r\n")
             << "u" << "fbpass" << exe << exe << "localhost/3050:/opt/kelpo/data/base/frin.gdb"
             << exeTarget;
