@@ -1,0 +1,57 @@
+#include "backup/mazdisketu.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char *, 23> pripony = {
+    ".rar", ".r00", ".r01", ".r02", ".r03", ".r04", ".r05", ".r06",
+    ".r07", ".r08", ".r09", ".arj", ".a00", ".a01", ".a02", ".a03",
+    ".a04", ".a05", ".a06", ".a07", ".a08", ".a09", ".gbk",
+};
+
+// Drops every character at or below U+0020 from both ends (not the same set
+// as QString::trimmed, which keeps control characters and drops U+00A0).
+QString trimControl(const QString &s)
+{
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s.at(from).unicode() <= 0x20)
+        ++from;
+    while (to > from && s.at(to - 1).unicode() <= 0x20)
+        --to;
+    return s.mid(from, to - from);
+}
+
+// A separator in the base name would send the deletions out of the dated
+// folder; both kinds count, as company paths may come from either platform.
+bool isPlainName(const QString &co)
+{
+    return !co.isEmpty() && !co.contains(QLatin1Char('/')) && !co.contains(QLatin1Char('\\'));
+}
+
+} // namespace
+
+QStringList cestyKeSmazani(const QString &kamDir, const QString &co)
+{
+    const QString slozka = trimControl(kamDir);
+    if (slozka.isEmpty() || !isPlainName(co))
+        return {};
+    const QString zaklad = slozka + QDir::separator() + co;
+    QStringList cesty;
+    cesty.reserve(qsizetype(pripony.size()));
+    for (const char *pripona : pripony)
+        cesty.append(zaklad + QLatin1String(pripona));
+    return cesty;
+}
+
+QString smazStareArchivy(const QString &kamDir, const QString &co)
+{
+    // A failed deletion (no such file, a folder, no permission) is passed over.
+    for (const QString &kkaa : cestyKeSmazani(kamDir, co))
+        QFile::remove(kkaa);
+    return co + QLatin1String(pripony.back());
+}

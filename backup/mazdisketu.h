@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Older archives of one company in the dated folder: ".rar", ".r00"-".r09",
+// ".arj", ".a00"-".a09" and ".gbk", tried in that order.
+
+// The 23 archive paths the cleanup tries, in table order: trimmed dated folder,
+// the native separator, base name + extension. None when the trimmed folder is
+// empty (the paths would land at the root) or `co` is not a plain file name
+// (empty, or holding "/" or "\").
+QStringList cestyKeSmazani(const QString &kamDir, const QString &co);
+
+// Tries each deletion once, silently passing over failures; returns the last
+// file name (base name + ".gbk"), which the caller stores in `cil`.
+// Only files are removed: a folder of one of these names stays.
+QString smazStareArchivy(const QString &kamDir, const QString &co);
