@@ -1,6 +1,11 @@
 // The backup run.
 #include "backup/frzaloha.h"
 
+#include <QDate>
+
+#include "backup/mazdisketu.h"
+#include "backup/spravnyden.h"
+
 void TFrZaloha::BtnOKClick()
 {
     spustarchivaci();
@@ -12,9 +17,10 @@ void TFrZaloha::spustarchivaci()
 
 void TFrZaloha::Mazdisketu()
 {
+    stav.cil = smazStareArchivy(stav.kamDir, stav.co);
 }
 
 QString TFrZaloha::SpravnyDen(const QString &TamDen) const
 {
-    return TamDen;
+    return ::SpravnyDen(TamDen, QDate::currentDate());
 }

@@ -36,6 +36,3 @@ QString jmenoHlavniDatabaze(const QString &tcpport, const QString &GlLogCestaExe
 // The program folder as this machine sees it, less its last character
 // (normally the trailing separator).
 QString vychoziCil(const QString &GlFyzCestaExe);
-
-// Removes every character with a code up to 32 from both ends.
-QString orizni(const QString &text);

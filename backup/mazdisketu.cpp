@@ -1,6 +1,8 @@
 #include "backup/mazdisketu.h"
 
 #include <QDir>
+
+#include "backup/texty.h"
 #include <QFile>
 
 #include <array>
@@ -13,19 +15,6 @@ constexpr std::array<const char *, 23> pripony = {
     ".a04", ".a05", ".a06", ".a07", ".a08", ".a09", ".gbk",
 };
 
-// Drops every character at or below U+0020 from both ends (not the same set
-// as QString::trimmed, which keeps control characters and drops U+00A0).
-QString trimControl(const QString &s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s.at(from).unicode() <= 0x20)
-        ++from;
-    while (to > from && s.at(to - 1).unicode() <= 0x20)
-        --to;
-    return s.mid(from, to - from);
-}
-
 // A separator in the base name would send the deletions out of the dated
 // folder; both kinds count, as company paths may come from either platform.
 bool isPlainName(const QString &co)
@@ -37,7 +26,7 @@ bool isPlainName(const QString &co)
 
 QStringList cestyKeSmazani(const QString &kamDir, const QString &co)
 {
-    const QString slozka = trimControl(kamDir);
+    const QString slozka = orizni(kamDir);
     if (slozka.isEmpty() || !isPlainName(co))
         return {};
     const QString zaklad = slozka + QDir::separator() + co;

@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include "backup/texty.h"
+
 #include <optional>
 
 namespace {
@@ -10,13 +12,7 @@ namespace {
 // used, positions always count in the untrimmed text.
 int trimmedLength(const QString &s)
 {
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s.at(from).unicode() <= 0x20)
-        ++from;
-    while (to > from && s.at(to - 1).unicode() <= 0x20)
-        --to;
-    return int(to - from);
+    return int(orizni(s).size());
 }
 
 // `count` characters from 1-based position `from`, as far as they exist.

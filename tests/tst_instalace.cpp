@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "backup/instalace.h"
+#include "backup/texty.h"
 #include "components/inifile.h"
 
 // Reading data/Frin.set by position, choosing the folder views and composing
