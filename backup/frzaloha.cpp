@@ -114,7 +114,12 @@ void TFrZaloha::buildForm()
 {
     setObjectName(QStringLiteral("FrZaloha"));
     setWindowTitle(QStringLiteral("Záloha vybraných dat"));
-    QFont base(QStringLiteral("MS Sans Serif"));
+    // The designed face first, then metric look-alikes that are narrower than
+    // the usual fallback, so the fixed label boxes hold their texts.
+    QFont base;
+    base.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
     base.setPixelSize(11);
     setFont(base);
     resize(784, 428);
