@@ -82,6 +82,9 @@ private:
     void FormCreate();
     void setOuterHeight(int height);
     void repaintNow();
+    void ukazStav(QLabel *label, const QString &text);
+    // Backs up company i of the list; false when the run must stop there.
+    bool zalohujFirmu(int i);
 
     QString m_exeDir;
     QString m_selectDirLast;  // the folder confirmed last in the folder dialog

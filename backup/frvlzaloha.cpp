@@ -1,0 +1,165 @@
+#include "backup/frvlzaloha.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "backup/tvypocetvlakno.h"
+#include "components/biprogressbar.h"
+
+namespace {
+
+const QColor svetleZelena(219, 251, 227);
+
+QColor nahodnaBarva()
+{
+    // Three draws of 0..254, red first.
+    auto *random = QRandomGenerator::global();
+    const int r = int(random->bounded(255));
+    const int g = int(random->bounded(255));
+    const int b = int(random->bounded(255));
+    return QColor(r, g, b);
+}
+
+QLabel *nadpis(QWidget *parent, const char *name, const QString &text, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedHeight(33);
+    QFont font = parent->font();
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans")});
+    font.setPixelSize(16);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+void centrujNad(QWidget *okno, const QWidget *vlastnik)
+{
+    QRect kolem;
+    if (vlastnik && vlastnik->isVisible())
+        kolem = vlastnik->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        kolem = screen->availableGeometry();
+    if (kolem.isValid())
+        okno->move(kolem.center() - okno->rect().center());
+}
+
+} // namespace
+
+TFrVlZaloha::TFrVlZaloha(const UlohaZalohy &uloha, QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FrVlZaloha"));
+    setWindowTitle(QStringLiteral("Záloha"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    setFont(font);
+    resize(584, 100);
+
+    PanNadpis1 = nadpis(this, "PanNadpis1", QStringLiteral("Posílám data z adresáře"), false);
+    PanNadpis3 = nadpis(this, "PanNadpis3", QStringLiteral("Pracuji, čekejte, prosím, nepřerušujte"), true);
+    QPalette maroon = PanNadpis3->palette();
+    maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    PanNadpis3->setPalette(maroon);
+
+    pbProgress = new BiProgressBar(this);
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress->setScale(110);
+    pbProgress->setDarkValue(60);
+    pbProgress->setDarkText(QStringLiteral("Caption"));
+    QFont barFont = PanNadpis1->font();
+    barFont.setPixelSize(13);
+    barFont.setBold(true);
+    pbProgress->setFont(barFont);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PanNadpis1);
+    layout->addWidget(pbProgress, 1);
+    layout->addWidget(PanNadpis3);
+
+    ProgressTimer = new QTimer(this);
+    ProgressTimer->setObjectName(QStringLiteral("ProgressTimer"));
+    ProgressTimer->setInterval(1);
+    connect(ProgressTimer, &QTimer::timeout, this, &TFrVlZaloha::ProgressTimerTimer);
+    ProgressTimer->start();
+
+    FormCreate(uloha);
+}
+
+TFrVlZaloha::~TFrVlZaloha() = default;
+
+void TFrVlZaloha::FormCreate(const UlohaZalohy &uloha)
+{
+    const QColor zacatek = nahodnaBarva();
+    const QColor konec = nahodnaBarva();
+    pbProgress->setGradientColors(zacatek, konec);
+
+    // The worker's texts are set here, on this thread, before the tool starts.
+    setWindowTitle(QStringLiteral("Zaloha dat"));
+    PanNadpis1->setText(QStringLiteral("Zálohuji data z ") + uloha.zdrojcesta);
+    pbProgress->setDarkText(QStringLiteral("Zálohuji data do ") + uloha.KamSoub);
+    TVypocetVlakno::spust(this, uloha.program, uloha.argumenty, uloha.prostredi);
+
+    m_max = 5000;
+    m_krok = 1;
+    for (QLabel *panel : {PanNadpis1, PanNadpis3}) {
+        QPalette pal = panel->palette();
+        pal.setColor(QPalette::Window, svetleZelena);
+        panel->setPalette(pal);
+    }
+}
+
+void TFrVlZaloha::ProgressTimerTimer()
+{
+    ++m_krok;
+    // 100 / max × krok with the fraction cut off, computed exactly in
+    // integers (with max at 5000 that is krok div 50).
+    m_aktpozice = int(qint64(100) * m_krok / m_max);
+    pbProgress->setDarkValue(m_aktpozice);
+}
+
+void TFrVlZaloha::nastrojSkoncil(const ProcessOutcome &vysledek)
+{
+    m_vysledek = vysledek;
+    if (isVisible())
+        done(QDialog::Accepted);
+}
+
+void TFrVlZaloha::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A tool that ended before the show began ends the show at once.
+    if (m_vysledek)
+        QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection);
+}
+
+void TFrVlZaloha::keyPressEvent(QKeyEvent *event)
+{
+    // Esc must not break off the wait by accident; the close box is the way.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+std::optional<ProcessOutcome> TFrVlZaloha::zalohuj(QWidget *owner, const UlohaZalohy &uloha)
+{
+    auto FrVlZaloha = std::make_unique<TFrVlZaloha>(uloha, owner);
+    centrujNad(FrVlZaloha.get(), owner);
+    FrVlZaloha->exec();
+    return FrVlZaloha->vysledek();
+}
