@@ -1,0 +1,197 @@
+#include "components/httpget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+} // namespace
+
+QString HttpGet::defaultUserAgent()
+{
+    return QStringLiteral("Mozilla/4.0 (compatible; MSIE 5.01; Windows NT 5.0)");
+}
+
+HttpGet::HttpGet(QObject *parent)
+    : QObject(parent)
+    , m_userAgent(defaultUserAgent())
+{
+}
+
+HttpGet::~HttpGet() = default;
+
+QString HttpGet::destinationPath() const
+{
+    return QDir(m_downloadDir).filePath(m_destinationName);
+}
+
+HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, int transferTimeout,
+                                   const QString &fileName, QWidget *parent, const Sink &sink)
+{
+    QNetworkAccessManager manager;
+    manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    // The bytes as the server holds them: no transparent decompression, so the
+    // received length can be held against Content-Length.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setTransferTimeout(transferTimeout);
+
+    QProgressDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Stahování"));
+    dialog.setLabelText(QStringLiteral("Stahuji ") + fileName);
+    dialog.setCancelButtonText(QStringLiteral("Storno"));
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    // Our own bar: QProgressDialog::setValue would spin the event loop inside
+    // the reply's signal handlers.
+    auto *bar = new QProgressBar;
+    bar->setRange(0, 0);
+    dialog.setBar(bar);
+
+    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    bool finished = false;
+    bool cancelled = false;
+    QString sinkError;
+    qint64 received = 0;
+    const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+    const auto take = [&] {
+        const QByteArray piece = reply->readAll();
+        // An error page is not the file.
+        if (piece.isEmpty() || !sinkError.isEmpty() || !isSuccess(status()))
+            return;
+        received += piece.size();
+        sinkError = sink(piece);
+        if (!sinkError.isEmpty())
+            reply->abort();
+    };
+
+    connect(reply.get(), &QNetworkReply::readyRead, &dialog, take);
+    connect(reply.get(), &QNetworkReply::downloadProgress, &dialog, [bar](qint64 done, qint64 total) {
+        if (total > 0) {
+            bar->setRange(0, 1000);
+            bar->setValue(int(std::clamp<qint64>(done * 1000 / total, 0, 1000)));
+        }
+    });
+    connect(reply.get(), &QNetworkReply::finished, &dialog, [&] {
+        finished = true;
+        dialog.accept();
+    });
+    connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
+        if (!finished) {
+            cancelled = true;
+            reply->abort();
+        }
+    });
+
+    if (!reply->isFinished())
+        dialog.exec();
+    if (!finished) {
+        // The window went without its Cancel button (Esc, closed by its owner).
+        cancelled = true;
+        reply->abort();
+    }
+    if (!cancelled && sinkError.isEmpty() && reply->isOpen())
+        take();
+
+    Outcome out;
+    out.httpStatus = status();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (cancelled) {
+        out.cancelled = true;
+        out.errorString = QStringLiteral("Stahování bylo přerušeno.");
+    } else if (!sinkError.isEmpty()) {
+        out.errorString = sinkError;
+    } else if (reply->error() != QNetworkReply::NoError) {
+        out.errorString = reply->errorString();
+    } else if (!isSuccess(out.httpStatus)) {
+        out.errorString = QStringLiteral("Server odpověděl stavem %1.").arg(out.httpStatus);
+    } else if (length.isValid() && length.toLongLong() != received) {
+        out.errorString = QStringLiteral("Stažený soubor je neúplný (%1 z %2 bajtů).")
+                              .arg(received)
+                              .arg(length.toLongLong());
+    } else {
+        out.ok = true;
+    }
+    return out;
+}
+
+bool HttpGet::interactiveProcess(QWidget *parent)
+{
+    m_errorString.clear();
+    m_httpStatus = 0;
+    m_cancelled = false;
+
+    if (!m_url.isValid() || m_url.isRelative()) {
+        m_errorString = QStringLiteral("Neplatná adresa pro stažení: %1").arg(m_url.toString());
+        return false;
+    }
+    // A bare name: nothing may steer the file out of the download folder.
+    if (m_destinationName.isEmpty() || m_destinationName == u"." || m_destinationName == u".."
+        || m_destinationName.contains(u'/') || m_destinationName.contains(QDir::separator())) {
+        m_errorString = QStringLiteral("Neplatný název souboru: %1").arg(m_destinationName);
+        return false;
+    }
+
+    QFile file(destinationPath());
+    // Unbuffered: each piece is on disk as soon as it has arrived.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_errorString = QStringLiteral("Nelze zapsat soubor %1: %2")
+                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        return false;
+    }
+
+    const Outcome out = transfer(m_url, m_userAgent, m_transferTimeout, m_destinationName, parent,
+                                 [&file](const QByteArray &piece) -> QString {
+                                     if (file.write(piece) != piece.size())
+                                         return QStringLiteral("Nelze zapsat soubor %1: %2")
+                                             .arg(QDir::toNativeSeparators(file.fileName()),
+                                                  file.errorString());
+                                     return {};
+                                 });
+    m_httpStatus = out.httpStatus;
+    m_cancelled = out.cancelled;
+    m_errorString = out.errorString;
+
+    bool ok = out.ok;
+    file.close();
+    if (ok && file.error() != QFileDevice::NoError) {
+        m_errorString = QStringLiteral("Nelze zapsat soubor %1: %2")
+                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        ok = false;
+    }
+    if (!ok)
+        file.remove();
+    return ok;
+}
+
+std::optional<QByteArray> HttpGet::fetchSmall(const QUrl &url, const QString &userAgent, QWidget *parent)
+{
+    if (!url.isValid() || url.isRelative())
+        return std::nullopt;
+    QByteArray body;
+    const Outcome out = transfer(url, userAgent, 60000, url.fileName(), parent,
+                                 [&body](const QByteArray &piece) -> QString {
+                                     if (body.size() + piece.size() > smallBodyLimit)
+                                         return QStringLiteral("Odpověď serveru je příliš dlouhá.");
+                                     body += piece;
+                                     return {};
+                                 });
+    if (!out.ok)
+        return std::nullopt;
+    return body;
+}

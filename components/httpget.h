@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// An HTTP download behind its own modal window that shows the transfer and
+// lets the user cancel it. Always fetches the whole file, straight from the
+// server (no proxy), with no size limit.
+class HttpGet final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HttpGet)
+
+public:
+    static QString defaultUserAgent();
+
+    explicit HttpGet(QObject *parent = nullptr);
+    ~HttpGet() override;
+
+    QString userAgent() const { return m_userAgent; }
+    void setUserAgent(const QString &userAgent) { m_userAgent = userAgent; }
+
+    QUrl url() const { return m_url; }
+    void setUrl(const QUrl &url) { m_url = url; }
+
+    // The folder, with or without a trailing separator.
+    QString downloadDir() const { return m_downloadDir; }
+    void setDownloadDir(const QString &dir) { m_downloadDir = dir; }
+
+    // A bare file name inside downloadDir().
+    QString destinationName() const { return m_destinationName; }
+    void setDestinationName(const QString &name) { m_destinationName = name; }
+
+    // Kept for callers that set it; the download always starts from the first
+    // byte and replaces the file, so a stale partial file never survives.
+    bool resume() const { return m_resume; }
+    void setResume(bool resume) { m_resume = resume; }
+
+    // A transfer that receives nothing for this long fails; 0 waits forever.
+    int transferTimeout() const { return m_transferTimeout; }
+    void setTransferTimeout(int msecs) { m_transferTimeout = msecs; }
+
+    QString destinationPath() const;
+
+    // Shows the modal download window and returns when it has closed. True only
+    // when the server answered 2xx and the whole body reached the file; on any
+    // failure or cancel the partly written file is removed.
+    bool interactiveProcess(QWidget *parent = nullptr);
+
+    // About the last transfer.
+    QString errorString() const { return m_errorString; }
+    int httpStatus() const { return m_httpStatus; } // 0 when no answer came
+    bool wasCancelled() const { return m_cancelled; }
+
+    // A short body (up to smallBodyLimit bytes) fetched behind the same modal
+    // window, or nothing on failure, cancel, a non-2xx status or a larger body.
+    static constexpr qint64 smallBodyLimit = 1024 * 1024;
+    static std::optional<QByteArray> fetchSmall(const QUrl &url, const QString &userAgent,
+                                                QWidget *parent = nullptr);
+
+private:
+    struct Outcome
+    {
+        bool ok = false;
+        bool cancelled = false;
+        int httpStatus = 0;
+        QString errorString;
+    };
+    // Takes each arriving piece of a 2xx body; a non-empty result is an error
+    // that stops the transfer.
+    using Sink = std::function<QString(const QByteArray &)>;
+
+    static Outcome transfer(const QUrl &url, const QString &userAgent, int transferTimeout,
+                            const QString &fileName, QWidget *parent, const Sink &sink);
+
+    QString m_userAgent;
+    QUrl m_url;
+    QString m_downloadDir;
+    QString m_destinationName;
+    bool m_resume = false;
+    int m_transferTimeout = 60000;
+
+    QString m_errorString;
+    int m_httpStatus = 0;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,443 @@
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/socket.h>
+
+#include "components/httpget.h"
+
+namespace {
+
+QByteArray fileBody()
+{
+    // Binary, with zero bytes, long enough to arrive in several pieces.
+    QByteArray body;
+    body.reserve(300000);
+    for (int i = 0; i < 300000; ++i)
+        body.append(char((i * 7 + i / 256) & 0xff));
+    return body;
+}
+
+const QByteArray oldCopy("an older copy of the update, longer than nothing");
+
+// A loopback HTTP server with fixed answers by path. It records each
+// request's head.
+class TinyHttpServer final : public QObject
+{
+public:
+    struct Request
+    {
+        QByteArray path;
+        QByteArray head;
+        QByteArray header(const QByteArray &name) const
+        {
+            for (const QByteArray &line : head.split('\n')) {
+                const int colon = line.indexOf(':');
+                if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                    return line.mid(colon + 1).trimmed();
+            }
+            return {};
+        }
+        bool hasHeader(const QByteArray &name) const
+        {
+            return head.toLower().contains("\n" + name.toLower() + ":");
+        }
+    };
+
+    TinyHttpServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onRead(socket); });
+            }
+        });
+    }
+
+    bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+
+    QList<Request> requests;
+
+private:
+    void onRead(QTcpSocket *socket)
+    {
+        QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0) {
+            socket->setProperty("buffer", buffer);
+            return;
+        }
+        socket->setProperty("buffer", QByteArray());
+        const QByteArray head = buffer.left(end + 2);
+        Request request{head.split(' ').value(1), head};
+        requests.append(request);
+        answer(socket, request.path);
+    }
+
+    static void send(QTcpSocket *socket, const QByteArray &status, const QByteArray &body,
+                     qint64 announcedLength, bool closeAfter = true)
+    {
+        QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Type: application/octet-stream\r\n";
+        if (announcedLength >= 0)
+            head += "Content-Length: " + QByteArray::number(announcedLength) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        socket->write(head + body);
+        if (closeAfter)
+            socket->disconnectFromHost();
+    }
+
+    void answer(QTcpSocket *socket, const QByteArray &path)
+    {
+        const QByteArray body = fileBody();
+        if (path == "/trevsonakt") {
+            send(socket, "200 OK", body, body.size());
+        } else if (path == "/without-length") {
+            // The end of the body is the end of the connection.
+            send(socket, "200 OK", body, -1);
+        } else if (path == "/encoded") {
+            // Stored compressed on the server: the file is these bytes as they are.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        } else if (path == "/moved") {
+            socket->write("HTTP/1.1 302 Found\r\nLocation: /trevsonakt\r\nContent-Length: 0\r\n\r\n");
+        } else if (path == "/missing") {
+            send(socket, "404 Not Found", "<html>Not Found</html>", 22);
+        } else if (path == "/broken") {
+            send(socket, "500 Internal Server Error", "oops", 4);
+        } else if (path == "/empty") {
+            send(socket, "204 No Content", {}, 0);
+        } else if (path == "/slow") {
+            // A first piece, then nothing more until the client gives up.
+            send(socket, "200 OK", body.left(65536), 100 * 1024 * 1024, false);
+        } else if (path == "/reset") {
+            send(socket, "200 OK", body.left(4096), body.size(), false);
+            socket->flush();
+            // Linger 0: the close sends a reset, not an orderly end.
+            const linger hard{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            socket->abort();
+        } else if (path == "/cut") {
+            // An orderly close before the announced length.
+            send(socket, "200 OK", body.left(4096), body.size());
+        } else if (path == "/checksum") {
+            send(socket, "200 OK", "0123abcd  trevsonakt\n", 21);
+        } else if (path == "/huge") {
+            const QByteArray huge(HttpGet::smallBodyLimit + 1, 'x');
+            send(socket, "200 OK", huge, huge.size());
+        } else {
+            send(socket, "400 Bad Request", {}, 0);
+        }
+    }
+
+    QTcpServer m_server;
+};
+
+// A port with nobody listening on it.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// Closes whatever modal window is still up when a scheduled step ends early,
+// so a failed check cannot leave the transfer waiting for ever.
+auto closeModalOnExit()
+{
+    return qScopeGuard([] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+}
+
+} // namespace
+
+class TestHttpGet : public QObject
+{
+    Q_OBJECT
+
+    TinyHttpServer *server = nullptr;
+    QTemporaryDir *dir = nullptr;
+
+    HttpGet *makeGet(const QString &path)
+    {
+        auto *get = new HttpGet(this);
+        get->setResume(true);
+        get->setDownloadDir(dir->path() + u'/');
+        get->setUrl(server->url(path));
+        get->setDestinationName(QStringLiteral("trevsonakt"));
+        return get;
+    }
+    QString target() const { return dir->filePath(QStringLiteral("trevsonakt")); }
+
+private slots:
+    void initTestCase()
+    {
+        // Any request that went through a proxy would fail against this one.
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), closedPort()));
+    }
+    void cleanupTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
+    void init()
+    {
+        server = new TinyHttpServer;
+        QVERIFY(server->start());
+        dir = new QTemporaryDir;
+        QVERIFY(dir->isValid());
+    }
+    void cleanup()
+    {
+        delete server;
+        delete dir;
+        server = nullptr;
+        dir = nullptr;
+    }
+
+    void defaults()
+    {
+        HttpGet get;
+        QCOMPARE(get.userAgent(), QStringLiteral("Mozilla/4.0 (compatible; MSIE 5.01; Windows NT 5.0)"));
+        QCOMPARE(get.resume(), false);
+        get.setDownloadDir(QStringLiteral("/opt/trevson/"));
+        get.setDestinationName(QStringLiteral("trevsonakt"));
+        QCOMPARE(get.destinationPath(), QStringLiteral("/opt/trevson/trevsonakt"));
+        get.setDownloadDir(QStringLiteral("/opt/trevson"));
+        QCOMPARE(get.destinationPath(), QStringLiteral("/opt/trevson/trevsonakt"));
+    }
+
+    void downloadsTheWholeFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("with length") << "/trevsonakt" << 200;
+        QTest::newRow("without length") << "/without-length" << 200;
+        QTest::newRow("redirected") << "/moved" << 200;
+        QTest::newRow("content encoding kept") << "/encoded" << 200;
+    }
+    void downloadsTheWholeFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QVERIFY(writeFile(target(), oldCopy + oldCopy + fileBody() + oldCopy));
+        HttpGet *get = makeGet(path);
+
+        QVERIFY2(get->interactiveProcess(), qPrintable(get->errorString()));
+        QCOMPARE(get->httpStatus(), status);
+        QVERIFY(!get->wasCancelled());
+        QVERIFY(get->errorString().isEmpty());
+        QVERIFY(readAll(target()) == fileBody()); // the older, longer copy is gone
+        // No window is left behind.
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void sendsTheUserAgentAndAsksForTheWholeFile()
+    {
+        QVERIFY(writeFile(target(), oldCopy)); // something a resume could continue
+        HttpGet *get = makeGet(QStringLiteral("/trevsonakt"));
+        QVERIFY(get->interactiveProcess());
+        QCOMPARE(server->requests.size(), 1);
+        const auto &request = server->requests.first();
+        QCOMPARE(request.header("User-Agent"), QByteArray("Mozilla/4.0 (compatible; MSIE 5.01; Windows NT 5.0)"));
+        QVERIFY(!request.hasHeader("Range"));
+        QVERIFY(request.head.startsWith("GET /trevsonakt HTTP/1.1"));
+
+        HttpGet *other = makeGet(QStringLiteral("/trevsonakt"));
+        other->setUserAgent(QStringLiteral("Trevson/2"));
+        QVERIFY(other->interactiveProcess());
+        QCOMPARE(server->requests.last().header("User-Agent"), QByteArray("Trevson/2"));
+    }
+
+    void bypassesTheApplicationsProxy()
+    {
+        // Qt never proxies literal loopback addresses, so go through 0.0.0.0,
+        // which Linux delivers to the loopback server as well.
+        const QUrl url = server->url(QStringLiteral("/trevsonakt"));
+        {
+            QTcpSocket probe;
+            probe.setProxy(QNetworkProxy::NoProxy);
+            probe.connectToHost(QStringLiteral("0.0.0.0"), quint16(url.port()));
+            if (!probe.waitForConnected(5000))
+                QSKIP("0.0.0.0 does not reach the loopback server here");
+        }
+        HttpGet *get = makeGet(QStringLiteral("/trevsonakt"));
+        QUrl direct = url;
+        direct.setHost(QStringLiteral("0.0.0.0"));
+        get->setUrl(direct);
+        // The application's proxy is a closed port: only a direct request succeeds.
+        QVERIFY2(get->interactiveProcess(), qPrintable(get->errorString()));
+        QVERIFY(readAll(target()) == fileBody());
+    }
+
+    void failureLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("404") << "/missing" << 404;
+        QTest::newRow("500") << "/broken" << 500;
+        QTest::newRow("connection reset") << "/reset" << 200;
+        QTest::newRow("closed before the end") << "/cut" << 200;
+    }
+    void failureLeavesNoFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QVERIFY(writeFile(target(), oldCopy));
+        HttpGet *get = makeGet(path);
+
+        QVERIFY(!get->interactiveProcess());
+        QCOMPARE(get->httpStatus(), status);
+        QVERIFY(!get->wasCancelled());
+        QVERIFY(!get->errorString().isEmpty());
+        QVERIFY(!QFileInfo::exists(target()));
+    }
+
+    void unreachableServer()
+    {
+        HttpGet *get = makeGet(QStringLiteral("/trevsonakt"));
+        get->setUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/trevsonakt").arg(closedPort())));
+        QVERIFY(!get->interactiveProcess());
+        QCOMPARE(get->httpStatus(), 0);
+        QVERIFY(!get->errorString().isEmpty());
+        QVERIFY(!QFileInfo::exists(target()));
+    }
+
+    void emptySuccessIsAnEmptyFile()
+    {
+        HttpGet *get = makeGet(QStringLiteral("/empty"));
+        QVERIFY2(get->interactiveProcess(), qPrintable(get->errorString()));
+        QCOMPARE(get->httpStatus(), 204);
+        QVERIFY(QFileInfo::exists(target()));
+        QCOMPARE(QFileInfo(target()).size(), 0);
+    }
+
+    void cancelMidTransfer()
+    {
+        HttpGet *get = makeGet(QStringLiteral("/slow"));
+        QString title, label, button;
+        qint64 partial = 0;
+        QTimer::singleShot(0, this, [&] {
+            const auto guard = closeModalOnExit();
+            // The body goes to the file as it arrives.
+            QTRY_VERIFY(QFileInfo(target()).size() > 0);
+            partial = QFileInfo(target()).size();
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            label = dialog->labelText();
+            auto *cancel = dialog->findChild<QPushButton *>();
+            QVERIFY(cancel);
+            button = cancel->text();
+            cancel->click();
+        });
+        QVERIFY(!get->interactiveProcess());
+        QVERIFY(partial > 0);
+        QCOMPARE(title, QStringLiteral("Stahování"));
+        QCOMPARE(label, QStringLiteral("Stahuji trevsonakt"));
+        QCOMPARE(button, QStringLiteral("Storno"));
+        QVERIFY(get->wasCancelled());
+        QVERIFY(!get->errorString().isEmpty());
+        QVERIFY(!QFileInfo::exists(target()));
+    }
+
+    void windowClosedOtherwiseCancels()
+    {
+        HttpGet *get = makeGet(QStringLiteral("/slow"));
+        QTimer::singleShot(0, this, [&] {
+            const auto guard = closeModalOnExit();
+            QTRY_VERIFY(QFileInfo(target()).size() > 0);
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->reject(); // as Esc does
+        });
+        QVERIFY(!get->interactiveProcess());
+        QVERIFY(get->wasCancelled());
+        QVERIFY(!QFileInfo::exists(target()));
+    }
+
+    void stalledTransferTimesOut()
+    {
+        HttpGet *get = makeGet(QStringLiteral("/slow"));
+        get->setTransferTimeout(300);
+        QVERIFY(!get->interactiveProcess());
+        QVERIFY(!get->wasCancelled());
+        QVERIFY(!get->errorString().isEmpty());
+        QVERIFY(!QFileInfo::exists(target()));
+    }
+
+    void badDestination_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing folder") << "missing/" << "trevsonakt";
+        QTest::newRow("name with a folder") << "" << "../trevsonakt";
+        QTest::newRow("parent") << "" << "..";
+        QTest::newRow("empty name") << "" << "";
+    }
+    void badDestination()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        HttpGet *get = makeGet(QStringLiteral("/trevsonakt"));
+        get->setDownloadDir(dir->filePath(folder));
+        get->setDestinationName(name);
+        QVERIFY(!get->interactiveProcess());
+        QVERIFY(!get->errorString().isEmpty());
+        QVERIFY(server->requests.isEmpty());
+        QVERIFY(!QFileInfo::exists(QFileInfo(dir->path()).dir().filePath(QStringLiteral("trevsonakt"))));
+    }
+
+    void fetchSmall_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("got");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("checksum") << "/checksum" << true << QByteArray("0123abcd  trevsonakt\n");
+        QTest::newRow("404") << "/missing" << false << QByteArray();
+        QTest::newRow("too long") << "/huge" << false << QByteArray();
+        QTest::newRow("cut") << "/cut" << false << QByteArray();
+    }
+    void fetchSmall()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, got);
+        QFETCH(QByteArray, body);
+        const std::optional<QByteArray> result = HttpGet::fetchSmall(server->url(path), QStringLiteral("UA/1"));
+        QCOMPARE(result.has_value(), got);
+        if (got)
+            QCOMPARE(*result, body);
+        QCOMPARE(server->requests.value(0).header("User-Agent"), QByteArray("UA/1"));
+    }
+};
+
+QTEST_MAIN(TestHttpGet)
+#include "tst_httpget.moc"
