@@ -1,0 +1,426 @@
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include "backup/frzaloha.h"
+#include "components/application.h"
+#include "components/checkgroup.h"
+#include "fixture.h"
+#include "modaldriver.h"
+#include "testmain.h"
+
+namespace {
+
+struct Zprava
+{
+    QString titulek;
+    QString text;
+};
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+}
+
+// Answers every message and question the run shows, recording them.
+class Odpovedi final
+{
+public:
+    explicit Odpovedi(bool ano = true)
+        : m_driver([this, ano](QWidget *modal) {
+              auto *message = modal->findChild<QLabel *>(QStringLiteral("Message"));
+              if (!message)
+                  return;
+              zpravy.append({modal->windowTitle(), message->text()});
+              const char *button = ano ? "Yes" : "No";
+              auto *answer = modal->findChild<QPushButton *>(QLatin1String(button));
+              if (!answer)
+                  answer = modal->findChild<QPushButton *>(QStringLiteral("OK"));
+              QVERIFY(answer);
+              answer->click();
+          })
+    {
+    }
+
+    QStringList titulky() const
+    {
+        QStringList t;
+        for (const Zprava &z : zpravy)
+            t << z.titulek;
+        return t;
+    }
+
+    QList<Zprava> zpravy;
+
+private:
+    ModalDriver m_driver;
+};
+
+// A test installation with company databases, gbak and the target folder.
+struct Instalace
+{
+    Installation inst;
+    QString archiv;
+
+    explicit Instalace(const QList<FixtureCompany> &firmy, const QString &volby = QStringLiteral(
+                                                               "upozorneni=1\r\noznameni=1\r\nkecani=1\r\n"))
+    {
+        inst.writeFrinSet();
+        inst.createMainDatabase(firmy);
+        inst.linkGbak();
+        archiv = inst.path(QStringLiteral("archiv"));
+        QDir().mkpath(archiv);
+        inst.writeFile(QStringLiteral("zaloha.kac"),
+                       (QStringLiteral("[DEFINICE]\r\ncesta=") + archiv + QStringLiteral("\r\nmetoda=0\r\n")
+                        + volby)
+                           .toUtf8());
+    }
+
+    QString archivFirmy(const QString &base) const
+    {
+        return archiv + QDir::separator() + today() + QDir::separator() + base + QStringLiteral(".gbk");
+    }
+
+    void firma(const QString &relative, int rows, const QString &tag) const
+    {
+        createCompanyDatabase(inst.path(relative), rows, tag);
+    }
+
+    // A stand-in for the backup tool: a shell script in the program folder.
+    void nastroj(const QByteArray &script) const
+    {
+        QFile::remove(inst.path(QStringLiteral("gbak")));
+        inst.writeFile(QStringLiteral("gbak"), "#!/bin/sh\n" + script);
+        QFile::setPermissions(inst.path(QStringLiteral("gbak")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+QList<bool> ticks(const QListWidget *list)
+{
+    QList<bool> t;
+    for (int i = 0; i < list->count(); ++i)
+        t << (list->item(i)->checkState() == Qt::Checked);
+    return t;
+}
+
+} // namespace
+
+// The backup run against real embedded databases and the real gbak.
+class TestZalohovani : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Trevson"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        SetTerminateHandler([this] { ++m_terminates; });
+    }
+    void init() { m_terminates = 0; }
+
+    void backsUpTickedCompaniesIntoTodaysFolder()
+    {
+        Instalace i({{3, QStringLiteral("Gama"), QStringLiteral("firmy/gama/kelpo.gdb")},
+                     {1, QStringLiteral("Účetní Alfa"), QStringLiteral("firmy/alfa/frin.gdb")},
+                     {2, QStringLiteral("Beta"), QStringLiteral("firmy/beta/FRIN.GDB")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 3, QStringLiteral("alfa"));
+        i.firma(QStringLiteral("firmy/beta/FRIN.GDB"), 2, QStringLiteral("beta"));
+        i.firma(QStringLiteral("firmy/gama/kelpo.gdb"), 4, QStringLiteral("gama"));
+
+        TFrZaloha w(i.inst.root());
+        w.show();
+        w.CbList->item(1)->setCheckState(Qt::Unchecked);
+        Odpovedi odpovedi;
+        QTest::mouseClick(w.BtnOK, Qt::LeftButton);
+
+        QCOMPARE(odpovedi.titulky(), QStringList());
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("ALFA"))),
+                 QStringList({"alfa 1", "alfa 2", "alfa 3"}));
+        QVERIFY(!QFile::exists(i.archivFirmy(QStringLiteral("BETA"))));
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("GAMA"))).size(), 4);
+        QCOMPARE(ticks(w.CbListHotovo), QList<bool>({true, false, true}));
+        QVERIFY(w.CbListHotovo->isEnabled());
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.BtnOK->isHidden() && w.BtnCancel->isHidden() && w.LbTextCil->isHidden());
+        QVERIFY(!w.LbPracuji->isHidden());
+
+        const QString dated = i.archiv + QDir::separator() + today();
+        QCOMPARE(w.stav.kamDir, dated);
+        QCOMPARE(w.CbAdresarOK->text(), QStringLiteral("Vytvořil jsem adresář ") + dated);
+        QCOMPARE(w.CbCesta->text(), QStringLiteral("Budu zalohovat ") + i.archivFirmy(QStringLiteral("GAMA")));
+        QVERIFY(w.CbParametr->text().startsWith(QStringLiteral("Zálohovací parametr ") + i.inst.root() + "gbak -b -user SYSDBA "));
+        for (QLabel *label : {w.CbPrikaz, w.CbUmisteni, w.CbParametr})
+            QVERIFY(!label->text().contains(QStringLiteral("masterkey")));
+        // Saved at the end: the target field's text, not the dated folder.
+        QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac"))
+                    .contains(("cesta=" + i.archiv + "\r\n").toUtf8()));
+        // Only archives in the dated folder, no temporary names.
+        QCOMPARE(QDir(dated).entryList(QDir::Files), QStringList({"ALFA.gbk", "GAMA.gbk"}));
+    }
+
+    void reportsSuccessOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("oznam");
+        QTest::newRow("report on") << true;
+        QTest::newRow("report off") << false;
+    }
+    void reportsSuccessOnlyWhenAsked()
+    {
+        QFETCH(bool, oznam);
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}},
+                    oznam ? QStringLiteral("oznameni=0\r\n") : QStringLiteral("oznameni=1\r\n"));
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
+        TFrZaloha w(i.inst.root());
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(ticks(w.CbListHotovo), QList<bool>({true}));
+        if (!oznam) {
+            QCOMPARE(odpovedi.zpravy.size(), 0);
+            return;
+        }
+        QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
+        const QString text = odpovedi.zpravy.first().text;
+        QVERIFY(text.contains(QStringLiteral("proběhla v pořádku.")));
+        QVERIFY(text.contains(QStringLiteral("Data jsou v souboru ") + i.archivFirmy(QStringLiteral("ALFA"))));
+    }
+
+    void missingCompanyDatabaseIsReportedAndRunGoesOn()
+    {
+        Instalace i({{1, QStringLiteral("Chybí"), QStringLiteral("firmy/chybi/frin.gdb")},
+                     {2, QStringLiteral("Beta"), QStringLiteral("firmy/beta/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/beta/frin.gdb"), 2, QStringLiteral("beta"));
+        TFrZaloha w(i.inst.root());
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
+        QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA v pořádku.")));
+        QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("Chybí")));
+        QVERIFY(!QFile::exists(i.archivFirmy(QStringLiteral("CHYBI"))));
+        QCOMPARE(ticks(w.CbListHotovo), QList<bool>({false, true}));
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("BETA"))).size(), 2);
+    }
+
+    void overwriteQuestion_data()
+    {
+        QTest::addColumn<bool>("warn");
+        QTest::addColumn<bool>("ano");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("warn, yes") << true << true << true << true;
+        QTest::newRow("warn, no") << true << false << true << false;
+        QTest::newRow("no warning") << false << false << false << true;
+    }
+    void overwriteQuestion()
+    {
+        QFETCH(bool, warn);
+        QFETCH(bool, ano);
+        QFETCH(bool, asked);
+        QFETCH(bool, replaced);
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}},
+                    warn ? QStringLiteral("upozorneni=0\r\n") : QStringLiteral("upozorneni=1\r\n"));
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 2, QStringLiteral("alfa"));
+        const QString stary = i.archivFirmy(QStringLiteral("ALFA"));
+        QDir().mkpath(QFileInfo(stary).absolutePath());
+        i.inst.writeFile(QDir(i.inst.root()).relativeFilePath(stary), "old archive");
+        // A leftover from an older archiver of the same company goes with the cleanup.
+        const QString rar = QFileInfo(stary).absolutePath() + QStringLiteral("/ALFA.r03");
+        i.inst.writeFile(QDir(i.inst.root()).relativeFilePath(rar), "rar");
+
+        TFrZaloha w(i.inst.root());
+        Odpovedi odpovedi(ano);
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.titulky(), asked ? QStringList({"Pozor"}) : QStringList());
+        if (asked) {
+            QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("Soubor ") + stary + QStringLiteral(" existuje.")));
+            QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("Chcete pokračovat")));
+        }
+        if (replaced) {
+            QCOMPARE(restoreArchiveRows(stary).size(), 2);
+            QVERIFY(!QFile::exists(rar));
+            QCOMPARE(ticks(w.CbListHotovo), QList<bool>({true}));
+        } else {
+            QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(stary)), QByteArray("old archive"));
+            QVERIFY(QFile::exists(rar));
+            QCOMPARE(ticks(w.CbListHotovo), QList<bool>({false}));
+        }
+    }
+
+    void pathNamingNeitherFileStopsTheRun()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")},
+                     {2, QStringLiteral("Divná"), QStringLiteral("firmy/divna/data.fdb")},
+                     {3, QStringLiteral("Gama"), QStringLiteral("firmy/gama/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
+        i.firma(QStringLiteral("firmy/gama/frin.gdb"), 1, QStringLiteral("gama"));
+        TFrZaloha w(i.inst.root());
+        w.show();
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.zpravy.size(), 0);
+        QVERIFY(QFile::exists(i.archivFirmy(QStringLiteral("ALFA"))));
+        QVERIFY(!QFile::exists(i.archivFirmy(QStringLiteral("GAMA"))));
+        QVERIFY(!w.isVisible());
+        QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).contains("metoda=0"));
+    }
+
+    void unsafeArchiveNameFailsThatCompanyOnly()
+    {
+        QString deep = QStringLiteral("firmy");
+        for (int k = 0; k < 21; ++k)
+            deep += QStringLiteral("/d%1").arg(k);
+        Instalace i({{1, QStringLiteral("Hluboká"), deep + QStringLiteral("/frin.gdb")},
+                     {2, QStringLiteral("Beta"), QStringLiteral("firmy/beta/frin.gdb")}});
+        i.firma(deep + QStringLiteral("/frin.gdb"), 1, QStringLiteral("deep"));
+        i.firma(QStringLiteral("firmy/beta/frin.gdb"), 1, QStringLiteral("beta"));
+        TFrZaloha w(i.inst.root());
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
+        QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA")));
+        const QString dated = i.archiv + QDir::separator() + today();
+        QCOMPARE(QDir(dated).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"BETA.gbk"}));
+    }
+
+    void missingParentGivesNejdeAndRetryWorks()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
+        const QByteArray nastaveni = i.inst.readFile(QStringLiteral("zaloha.kac"));
+        const QString cil = i.inst.path(QStringLiteral("nove/zalohy"));
+        TFrZaloha w(i.inst.root());
+        w.show();
+        w.stav.kamDir = cil;
+        w.LbTextCil->setText(cil);
+
+        {
+            Odpovedi odpovedi;
+            w.BtnOKClick();
+            QCOMPARE(odpovedi.titulky(), QStringList({"Nejde"}));
+            QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("Archivace se nezdařila.")));
+            QVERIFY(odpovedi.zpravy.first().text.contains(
+                QStringLiteral("Nešel vytvořit cílový adresář ") + cil + QDir::separator() + today()));
+        }
+        QCOMPARE(w.stav.kamDir, cil);
+        QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.BtnOK->isHidden() && w.LbPracuji->isHidden());
+
+        QVERIFY(QDir().mkpath(cil));
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.zpravy.size(), 0);
+        QVERIFY(QFile::exists(cil + QDir::separator() + today() + QDir::separator() + QStringLiteral("ALFA.gbk")));
+    }
+
+    void emptyTargetGivesNejde()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        TFrZaloha w(i.inst.root());
+        w.stav.kamDir = QStringLiteral("  ");
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.titulky(), QStringList({"Nejde"}));
+        QVERIFY(!QFileInfo::exists(QDir::separator() + today()));
+        QCOMPARE(w.stav.kamDir, QStringLiteral("  "));
+    }
+
+    void failingBackupKeepsTheOldArchive()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        const QString stary = i.archivFirmy(QStringLiteral("ALFA"));
+        QDir().mkpath(QFileInfo(stary).absolutePath());
+        i.inst.writeFile(QDir(i.inst.root()).relativeFilePath(stary), "good old archive");
+        // The company database is missing: gbak fails.
+        TFrZaloha w(i.inst.root());
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
+        QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA")));
+        QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(stary)), QByteArray("good old archive"));
+        QCOMPARE(QDir(QFileInfo(stary).absolutePath()).entryList(QDir::Files), QStringList({"ALFA.gbk"}));
+    }
+
+    void toolFailingAfterWritingIsAFailure()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        // Writes an archive, then reports failure.
+        i.nastroj("for last; do :; done\necho partial > \"$last\"\nexit 1\n");
+        TFrZaloha w(i.inst.root());
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
+        QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA")));
+        QVERIFY(!QFile::exists(i.archivFirmy(QStringLiteral("ALFA"))));
+        QCOMPARE(ticks(w.CbListHotovo), QList<bool>({false}));
+    }
+
+    void passwordOnlyInTheToolsEnvironment()
+    {
+        const QString odd = QStringLiteral("firmy/a \"b\" -c/frin.gdb");
+        Instalace i({{1, QStringLiteral("Alfa"), odd}});
+        i.inst.writeFrinSetText(QStringLiteral("[IB]\r\nADMIN -y x\r\ntajné heslo\r\n"));
+        const QString zaznam = i.inst.path(QStringLiteral("zaznam.txt"));
+        i.nastroj(("for a; do printf '%s\\n' \"$a\" >> '" + zaznam + "'; done\n"
+                   "printf 'ENV=%s\\n' \"$ISC_PASSWORD\" >> '" + zaznam + "'\n"
+                   "for last; do :; done\necho ok > \"$last\"\nexit 0\n")
+                      .toUtf8());
+        TFrZaloha w(i.inst.root());
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.zpravy.size(), 0);
+        QFile f(zaznam);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines, QStringList({"-b", "-user", "ADMIN -y x", i.inst.root() + odd,
+                                     i.archivFirmy(QStringLiteral("A \"B\" -C")), "ENV=tajné heslo"}));
+        QVERIFY(!w.CbParametr->text().contains(QStringLiteral("tajné")));
+        QVERIFY(!w.CbPrikaz->text().contains(QStringLiteral("tajné")));
+    }
+
+    void runAtStartUpBacksUpAndAsksToEnd()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}},
+                    QStringLiteral("kecani=0\r\n"));
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 2, QStringLiteral("alfa"));
+        Odpovedi odpovedi;
+        TFrZaloha w(i.inst.root());
+        QCOMPARE(m_terminates, 1);
+        QCOMPARE(odpovedi.zpravy.size(), 0);
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("ALFA"))).size(), 2);
+        QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).contains("kecani=0"));
+    }
+
+    void programRunsUnattendedAndEndsByItself()
+    {
+        Instalace i({{2, QStringLiteral("Beta"), QStringLiteral("firmy/beta/frin.gdb")},
+                     {1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}},
+                    QStringLiteral("upozorneni=0\r\noznameni=1\r\nkecani=0\r\n"));
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 3, QStringLiteral("alfa"));
+        i.firma(QStringLiteral("firmy/beta/frin.gdb"), 1, QStringLiteral("beta"));
+        const QString program = i.inst.copyProgram();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(program, {});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("ALFA"))).size(), 3);
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("BETA"))), QStringList({"beta 1"}));
+    }
+
+private:
+    int m_terminates = 0;
+};
+
+TREVSON_TEST_MAIN(TestZalohovani)
+#include "tst_zalohovani.moc"
