@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// What became of a started program.
+struct ProcessOutcome {
+    enum class Kind { NotStarted, Exited, Signalled };
+    Kind kind = Kind::NotStarted;
+    int exitCode = -1;          // exit status, or signal number when Signalled
+    bool succeeded() const { return kind == Kind::Exited && exitCode == 0; }
+};
+
+// Runs `program` with `arguments` (no shell, each argument passed as it is)
+// and blocks the calling thread until that process has ended; processes it
+// starts in turn are not waited for. Returns at once with NotStarted when the
+// program cannot be started. May be called from any thread; needs no event loop.
+//
+// The child gets the caller's environment with `extraEnvironment` added
+// (replacing variables of the same name), the caller's current directory,
+// standard input from /dev/null, the caller's standard output and error, and
+// no other descriptor.
+//
+// `viditelnost` is the show-window state of the child's first window
+// (0 = hidden). On POSIX a program started this way has no window to show or
+// hide, so it changes nothing there.
+ProcessOutcome SpustACekej(const QString &program, const QStringList &arguments,
+                           quint16 viditelnost,
+                           const QMap<QString, QString> &extraEnvironment = {});
+
+// For display only: the program and arguments joined with blanks, arguments that
+// hold blanks or quotes put in double quotes. Never used to start anything.
+QString composeCommandLine(const QString &program, const QStringList &arguments);
