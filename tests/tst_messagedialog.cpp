@@ -8,7 +8,7 @@
 #include "dialogs/dialoglayout.h"
 #include "dialogs/dialogstate.h"
 #include "dialogs/messagedialog.h"
-#include "tests/modaldriver.h"
+#include "tests/messagedialogdriver.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/dialogstate.h"
 #include "dialogs/prompt.h"
-#include "tests/modaldriver.h"
+#include "tests/messagedialogdriver.h"
 
 namespace {
 
