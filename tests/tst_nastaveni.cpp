@@ -183,8 +183,8 @@ private slots:
             << h + "metoda=0\r\npoznamka=x\r\nupozorneni=0\r\n" << defaultTarget
             << QList<bool>({true, false, false});
         QTest::newRow("every name")
-            << h + "cesta=/zálohy/Účetnictví\r\nmetoda=0\r\nupozorneni=0\r\noznameni=0\r\nkecani=0\r\n"
-            << QStringLiteral("/zálohy/Účetnictví") << QList<bool>({true, true, true});
+            << h + "cesta=/zálohy/Účetnictví\r\nmetoda=0\r\nupozorneni=0\r\noznameni=0\r\nkecani=1\r\n"
+            << QStringLiteral("/zálohy/Účetnictví") << QList<bool>({true, true, false});
         QTest::newRow("Windows-1250 from the Windows program")
             << h + "cesta=D:\\Z\xE1lohy \xE8\x9D\r\n" << QStringLiteral("D:\\Zálohy čť")
             << none;
@@ -207,12 +207,16 @@ private slots:
             target = inst.root().chopped(1);
 
         TFrZaloha w(inst.root());
+        const bool runs = expected.at(2);
         QCOMPARE(w.LbTextCil->text(), target);
-        QCOMPARE(w.stav.kamDir, target);
         QCOMPARE(options(w), expected);
         QCOMPARE(items(w), expected);
-        QCOMPARE(m_terminates, expected.at(2) ? 1 : 0);
-        QCOMPARE(inst.readFile(kac), content);  // reading changes nothing
+        QCOMPARE(m_terminates, runs ? 1 : 0);
+        // A run at start-up moves kamDir to its dated folder and saves the file.
+        if (!runs) {
+            QCOMPARE(w.stav.kamDir, target);
+            QCOMPARE(inst.readFile(kac), content);  // reading changes nothing
+        }
     }
 
     void kecaniZeroRunsAtStartUp_data()
@@ -224,13 +228,14 @@ private slots:
     }
     void kecaniZeroRunsAtStartUp()
     {
-        // The run itself is still empty here; its effects are tested with the
-        // run. What the start-up owes is the run and then the terminate request.
+        // The run's own effects are tested with the run; here it has no
+        // company to back up. What the start-up owes is the run and then the
+        // terminate request.
         QFETCH(QByteArray, kecani);
         QFETCH(int, terminates);
         Installation inst;
         inst.writeFrinSet();
-        inst.createMainDatabase({{1, QStringLiteral("Firma"), QStringLiteral("data/f/frin.gdb")}});
+        inst.createMainDatabase({});
         inst.writeFile(kac, "[DEFINICE]\r\nkecani=" + kecani + "\r\n");
         TFrZaloha w(inst.root());
         QCOMPARE(m_terminates, terminates);
