@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 
 #include "components/httpget.h"
+#include "tinyhttpserver.h"
 
 namespace {
 
@@ -30,122 +31,48 @@ QByteArray fileBody()
 
 const QByteArray oldCopy("an older copy of the update, longer than nothing");
 
-// A loopback HTTP server with fixed answers by path. It records each
-// request's head.
-class TinyHttpServer final : public QObject
+// The answers the download is tried against.
+void addAnswers(TinyHttpServer &server)
 {
-public:
-    struct Request
-    {
-        QByteArray path;
-        QByteArray head;
-        QByteArray header(const QByteArray &name) const
-        {
-            for (const QByteArray &line : head.split('\n')) {
-                const int colon = line.indexOf(':');
-                if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                    return line.mid(colon + 1).trimmed();
-            }
-            return {};
-        }
-        bool hasHeader(const QByteArray &name) const
-        {
-            return head.toLower().contains("\n" + name.toLower() + ":");
-        }
-    };
-
-    TinyHttpServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onRead(socket); });
-            }
-        });
-    }
-
-    bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
-    QUrl url(const QString &path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
-    }
-
-    QList<Request> requests;
-
-private:
-    void onRead(QTcpSocket *socket)
-    {
-        QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-        const int end = buffer.indexOf("\r\n\r\n");
-        if (end < 0) {
-            socket->setProperty("buffer", buffer);
-            return;
-        }
-        socket->setProperty("buffer", QByteArray());
-        const QByteArray head = buffer.left(end + 2);
-        Request request{head.split(' ').value(1), head};
-        requests.append(request);
-        answer(socket, request.path);
-    }
-
-    static void send(QTcpSocket *socket, const QByteArray &status, const QByteArray &body,
-                     qint64 announcedLength, bool closeAfter = true)
-    {
-        QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Type: application/octet-stream\r\n";
-        if (announcedLength >= 0)
-            head += "Content-Length: " + QByteArray::number(announcedLength) + "\r\n";
-        head += "Connection: close\r\n\r\n";
-        socket->write(head + body);
-        if (closeAfter)
-            socket->disconnectFromHost();
-    }
-
-    void answer(QTcpSocket *socket, const QByteArray &path)
-    {
-        const QByteArray body = fileBody();
-        if (path == "/trevsonakt") {
-            send(socket, "200 OK", body, body.size());
-        } else if (path == "/without-length") {
-            // The end of the body is the end of the connection.
-            send(socket, "200 OK", body, -1);
-        } else if (path == "/encoded") {
-            // Stored compressed on the server: the file is these bytes as they are.
-            socket->write("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: "
-                          + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-            socket->disconnectFromHost();
-        } else if (path == "/moved") {
-            socket->write("HTTP/1.1 302 Found\r\nLocation: /trevsonakt\r\nContent-Length: 0\r\n\r\n");
-        } else if (path == "/missing") {
-            send(socket, "404 Not Found", "<html>Not Found</html>", 22);
-        } else if (path == "/broken") {
-            send(socket, "500 Internal Server Error", "oops", 4);
-        } else if (path == "/empty") {
-            send(socket, "204 No Content", {}, 0);
-        } else if (path == "/slow") {
-            // A first piece, then nothing more until the client gives up.
-            send(socket, "200 OK", body.left(65536), 100 * 1024 * 1024, false);
-        } else if (path == "/reset") {
-            send(socket, "200 OK", body.left(4096), body.size(), false);
-            socket->flush();
-            // Linger 0: the close sends a reset, not an orderly end.
-            const linger hard{1, 0};
-            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-            socket->abort();
-        } else if (path == "/cut") {
-            // An orderly close before the announced length.
-            send(socket, "200 OK", body.left(4096), body.size());
-        } else if (path == "/checksum") {
-            send(socket, "200 OK", "0123abcd  trevsonakt\n", 21);
-        } else if (path == "/huge") {
-            const QByteArray huge(HttpGet::smallBodyLimit + 1, 'x');
-            send(socket, "200 OK", huge, huge.size());
-        } else {
-            send(socket, "400 Bad Request", {}, 0);
-        }
-    }
-
-    QTcpServer m_server;
-};
+    const QByteArray body = fileBody();
+    server.serve("/trevsonakt", body);
+    // The end of the body is the end of the connection.
+    server.on("/without-length", [body](QTcpSocket *socket) {
+        TinyHttpServer::send(socket, "200 OK", body, -1);
+    });
+    // Stored compressed on the server: the file is these bytes as they are.
+    server.on("/encoded", [body](QTcpSocket *socket) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    });
+    server.on("/moved", [](QTcpSocket *socket) {
+        socket->write("HTTP/1.1 302 Found\r\nLocation: /trevsonakt\r\nContent-Length: 0\r\n\r\n");
+    });
+    // Any other path, "/missing" among them, is a 404.
+    server.on("/broken", [](QTcpSocket *socket) {
+        TinyHttpServer::send(socket, "500 Internal Server Error", "oops", 4);
+    });
+    server.on("/empty", [](QTcpSocket *socket) { TinyHttpServer::send(socket, "204 No Content", {}, 0); });
+    // A first piece, then nothing more until the client gives up.
+    server.on("/slow", [body](QTcpSocket *socket) {
+        TinyHttpServer::send(socket, "200 OK", body.left(65536), 100 * 1024 * 1024, false);
+    });
+    server.on("/reset", [body](QTcpSocket *socket) {
+        TinyHttpServer::send(socket, "200 OK", body.left(4096), body.size(), false);
+        socket->flush();
+        // Linger 0: the close sends a reset, not an orderly end.
+        const linger hard{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        socket->abort();
+    });
+    // An orderly close before the announced length.
+    server.on("/cut", [body](QTcpSocket *socket) {
+        TinyHttpServer::send(socket, "200 OK", body.left(4096), body.size());
+    });
+    server.serve("/checksum", "0123abcd  trevsonakt\n");
+    server.serve("/huge", QByteArray(HttpGet::smallBodyLimit + 1, 'x'));
+}
 
 // A port with nobody listening on it.
 quint16 closedPort()
@@ -211,6 +138,7 @@ private slots:
     void init()
     {
         server = new TinyHttpServer;
+        addAnswers(*server);
         QVERIFY(server->start());
         dir = new QTemporaryDir;
         QVERIFY(dir->isValid());
