@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+// Where the update comes from unless zaloha.kac names another address.
+#ifdef Q_OS_WIN
+inline constexpr char vychoziAdresaAktualizace[] = "https://www.kelpo.cz/trevsonakt.exe";
+#else
+inline constexpr char vychoziAdresaAktualizace[] = "https://www.kelpo.cz/trevsonakt";
+#endif
+
+// The section and key of zaloha.kac that override the address.
+inline constexpr char sekceAktualizace[] = "AKTUALIZACE";
+inline constexpr char klicAdresy[] = "url";
+
+// The update's file name in the executable's folder: "trevsonakt" with the
+// platform's executable suffix.
+QString jmenoAktualizace();
+
+// The address to fetch: ours when `nastavena` (the settings' value) is blank,
+// else that value. An invalid QUrl when the value is no absolute http or
+// https address, so nothing else (a local file, another scheme) is fetched.
+QUrl adresaAktualizace(const QString &nastavena);
+
+// Where the checksum is published: the update's address followed by ".sha256".
+QUrl adresaKontrolnihoSouctu(const QUrl &adresa);
+
+// The SHA-256 in a checksum file as sha256sum writes it ("<hex>  <name>"):
+// its first 64 hex digits, in lower case. Nothing when the file does not
+// start with exactly 64 hex digits (blanks before them are passed over).
+std::optional<QByteArray> kontrolniSoucet(const QByteArray &obsah);
+
+// The SHA-256 of a file in lower-case hex; nothing when it cannot be read.
+std::optional<QByteArray> sha256Souboru(const QString &cesta);
+
+// Why the downloaded file may not be started, given the published checksum
+// file's content; empty when its SHA-256 is the published one.
+QString overAktualizaci(const QString &soubor, const QByteArray &obsahSouctu);
