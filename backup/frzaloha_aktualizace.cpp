@@ -94,5 +94,8 @@ void TFrZaloha::BtnAktualClick()
         QFile::remove(cr);
         oznamNezdar(QStringLiteral("Novou verzi se nepodařilo spustit."),
                     QDir::toNativeSeparators(cr));
+        // A request that arrives while a message is up is refused (the
+        // message will not close), so ask again once it has gone.
+        ApplicationTerminate();
     }
 }

@@ -409,10 +409,13 @@ private slots:
         const std::unique_ptr<ModalDriver> driver(ridic(inst.path(jmenoAktualizace())));
         w.BtnAktual->click();
 
-        QCOMPARE(m_terminates, 1);
         QCOMPARE(m_zpravy.size(), 1);
         QVERIFY2(m_zpravy.first().text.contains(QStringLiteral("Novou verzi se nepodařilo spustit.")),
                  qPrintable(m_zpravy.first().text));
+        // The request to end came before the start, and is made again once
+        // the message has gone: one answered while it was up is lost.
+        QCOMPARE(m_zpravy.first().ukonceniPred, 1);
+        QCOMPARE(m_terminates, 2);
         QVERIFY(!QFileInfo::exists(inst.path(jmenoAktualizace())));
     }
 };
