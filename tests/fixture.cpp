@@ -115,7 +115,8 @@ void Installation::createMainDatabase(const QList<FixtureCompany> &rows) const
 {
     QString script = QStringLiteral(
         "create database '%1' user 'SYSDBA' default character set WIN1250;\n"
-        "create table multaci (cislo integer, nazev varchar(60), cesta varchar(250), pocbytu integer);\n")
+        "create table multaci (cislo integer, nazev varchar(60), cesta varchar(250), pocbytu integer);\n"
+        "grant select on multaci to public;\n")
                          .arg(path(QStringLiteral("data/base/frin.gdb")));
     for (const FixtureCompany &row : rows) {
         script += QStringLiteral("insert into multaci values (%1, %2, %3, 0);\n")

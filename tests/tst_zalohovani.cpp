@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -35,6 +36,12 @@ class Odpovedi final
 public:
     explicit Odpovedi(bool ano = true)
         : m_driver([this, ano](QWidget *modal) {
+              if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                  // The default error box: record it so the test fails, not hangs.
+                  zpravy.append({box->windowTitle(), box->text()});
+                  box->accept();
+                  return;
+              }
               auto *message = modal->findChild<QLabel *>(QStringLiteral("Message"));
               if (!message)
                   return;
@@ -372,10 +379,10 @@ private slots:
                    "printf 'ENV=%s\\n' \"$ISC_PASSWORD\" >> '" + zaznam + "'\n"
                    "for last; do :; done\necho ok > \"$last\"\nexit 0\n")
                       .toUtf8());
-        TFrZaloha w(i.inst.root());
         Odpovedi odpovedi;
+        TFrZaloha w(i.inst.root());
         w.BtnOKClick();
-        QCOMPARE(odpovedi.zpravy.size(), 0);
+        QCOMPARE(odpovedi.titulky(), QStringList());
         QFile f(zaznam);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
