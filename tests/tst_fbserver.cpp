@@ -229,6 +229,22 @@ private slots:
         QVERIFY(loginAndRead(m_server.prefix() + m_database, BackupUser, BackupPassword).opened);
     }
 
+    // Stopped and started again, the server keeps its folder and its users.
+    void restartsWithTheSameUsers()
+    {
+        const QString folder = m_server.folder();
+        const int port = m_server.port();
+        m_server.stop();
+        QVERIFY(!m_server.isRunning());
+        QVERIFY(!portAcceptsConnections(port));
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+        QCOMPARE(m_server.folder(), folder);
+        const Login login = loginAndRead(m_server.prefix() + m_database, BackupUser, BackupPassword);
+        QVERIFY2(login.opened, qPrintable(login.error));
+        QCOMPARE(login.texts, expectedRows());
+    }
+
 private:
     QTemporaryDir m_dir;
     FirebirdServer m_server;
