@@ -26,7 +26,8 @@ constexpr int ListenTimeoutMs = 30000;
 constexpr int StopTimeoutMs = 15000;
 constexpr int ToolTimeoutMs = 60000;
 
-// Ports below Linux's ephemeral range, so no outgoing connection holds one.
+// Ports below Linux's default ephemeral range (32768-60999), so no outgoing
+// connection holds one.
 constexpr int FirstPort = 20000;
 constexpr int LastPort = 32767;
 
