@@ -142,13 +142,13 @@ QString Installation::copyProgram() const
     return target;
 }
 
-void createCompanyDatabase(const QString &file, int rows, const QString &tag)
+void createCompanyDatabase(const QString &file, int rows, const QString &tag, const QString &owner)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
     QString script = QStringLiteral(
-        "create database '%1' user 'SYSDBA' default character set UTF8;\n"
+        "create database '%1' user '%2' default character set UTF8;\n"
         "create table data (id integer not null primary key, text varchar(200));\n")
-                         .arg(file);
+                         .arg(file, owner);
     for (int i = 1; i <= rows; ++i)
         script += QStringLiteral("insert into data values (%1, '%2 %1');\n").arg(i).arg(tag);
     script += QStringLiteral("commit;\n");
