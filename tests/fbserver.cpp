@@ -247,6 +247,15 @@ bool FirebirdServer::prepareFolder(QString *error)
     for (const QString &entry : QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
         if (entry == QLatin1String("firebird.conf") || entry == QLatin1String("databases.conf"))
             continue;
+        // The server loads no character set module through a linked intl
+        // folder (WIN1250 would be "not installed"): it gets a real copy.
+        if (entry == QLatin1String("intl")) {
+            folder.mkdir(entry);
+            const QDir intl(root + QStringLiteral("/intl"));
+            for (const QString &file : intl.entryList(QDir::Files))
+                QFile::copy(intl.filePath(file), path(QStringLiteral("intl/") + file));
+            continue;
+        }
         if (!QFile::link(root + u'/' + entry, path(entry))) {
             setError(error, QStringLiteral("cannot link %1 into %2").arg(entry, folder.path()));
             m_dir.reset();

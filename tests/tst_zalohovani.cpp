@@ -8,11 +8,13 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "backup/frzaloha.h"
 #include "components/application.h"
 #include "components/checkgroup.h"
+#include "fbserver.h"
 #include "fixture.h"
 #include "modaldriver.h"
 #include "testmain.h"
@@ -390,6 +392,52 @@ private slots:
                                      i.archivFirmy(QStringLiteral("A \"B\" -C")), "ENV=tajné heslo"}));
         QVERIFY(!w.CbParametr->text().contains(QStringLiteral("tajné")));
         QVERIFY(!w.CbPrikaz->text().contains(QStringLiteral("tajné")));
+    }
+
+    // Through a real server that checks the user and the password: the main
+    // database and the company both over TCP; then a wrong password, which
+    // only the server can refuse (the main database is then read locally).
+    void backsUpThroughServer_data()
+    {
+        QTest::addColumn<bool>("rightPassword");
+        QTest::newRow("right password") << true;
+        QTest::newRow("wrong password") << false;
+    }
+    void backsUpThroughServer()
+    {
+        QFETCH(bool, rightPassword);
+        FirebirdServer server;
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        const QString password = QStringLiteral("tajné heslo");
+        QVERIFY2(server.createUser(QStringLiteral("ZALOHA"), password, &error), qPrintable(error));
+
+        QTemporaryDir data;
+        const QString company = data.filePath(QStringLiteral("firmy/alfa/frin.gdb"));
+        createCompanyDatabase(company, 3, QStringLiteral("alfa"), QStringLiteral("ZALOHA"));
+        Instalace i({{1, QStringLiteral("Alfa"), server.prefix() + company}});
+        const QString root = i.inst.root();
+        if (rightPassword) {
+            i.inst.writeFrinSetText(QStringLiteral("[IB]\r\nZALOHA\r\n%1\r\nserver\r\n%2\r\n%2\r\n%3\r\n")
+                                        .arg(password, root, server.prefix()));
+        } else {
+            i.inst.writeFrinSetText(QStringLiteral("[IB]\r\nZALOHA\r\n%1\r\n").arg(password + u'x'));
+        }
+
+        Odpovedi odpovedi;
+        TFrZaloha w(root);
+        QCOMPARE(odpovedi.titulky(), QStringList());
+        QCOMPARE(w.PocetF(), 1);
+        w.BtnOKClick();
+        if (rightPassword) {
+            QCOMPARE(odpovedi.titulky(), QStringList());
+            QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("ALFA"))),
+                     QStringList({"alfa 1", "alfa 2", "alfa 3"}));
+        } else {
+            QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
+            QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA")));
+            QVERIFY(!QFile::exists(i.archivFirmy(QStringLiteral("ALFA"))));
+        }
     }
 
     void runAtStartUpBacksUpAndAsksToEnd()
