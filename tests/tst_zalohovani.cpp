@@ -1,5 +1,6 @@
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -438,6 +439,65 @@ private slots:
             QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA")));
             QVERIFY(!QFile::exists(i.archivFirmy(QStringLiteral("ALFA"))));
         }
+    }
+
+    void nobodyTickedStillMakesTheFolderAndSaves()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
+        QFile::remove(i.inst.path(QStringLiteral("zaloha.kac")));
+        TFrZaloha w(i.inst.root());
+        w.stav.kamDir = i.archiv;
+        w.BtnNikdo->click();
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.zpravy.size(), 0);
+        const QString dated = i.archiv + QDir::separator() + today();
+        QVERIFY(QFileInfo(dated).isDir());
+        QCOMPARE(QDir(dated).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(w.CbAdresarOK->text(), QStringLiteral("Vytvořil jsem adresář ") + dated);
+        QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).startsWith("[DEFINICE]\r\ncesta="));
+    }
+
+    // The user closes a progress window while its tool still runs: the run
+    // goes on at once, reports that company as failed, and the next company's
+    // window is not ended by the first tool's end.
+    void closingTheProgressWindowGoesOn()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")},
+                     {2, QStringLiteral("Beta"), QStringLiteral("firmy/beta/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
+        i.firma(QStringLiteral("firmy/beta/frin.gdb"), 1, QStringLiteral("beta"));
+        // Alfa's tool takes 3 s, Beta's 5 s; both then do the real backup.
+        i.nastroj(("case \"$4\" in *alfa*) sleep 3;; *) sleep 5;; esac\nexec '" + firebirdGbak() + "' \"$@\"\n")
+                      .toUtf8());
+        TFrZaloha w(i.inst.root());
+        QStringList zpravy;
+        QElapsedTimer hodiny;
+        qint64 betaSkoncila = -1;
+        int okna = 0;
+        ModalDriver driver([&](QWidget *modal) {
+            if (modal->objectName() == QLatin1String("FrVlZaloha")) {
+                if (++okna == 1) {
+                    modal->close();  // Alfa's window, closed by the user
+                } else {
+                    hodiny.start();
+                    QObject::connect(modal, &QObject::destroyed, [&] { betaSkoncila = hodiny.elapsed(); });
+                }
+                return;
+            }
+            zpravy << modal->findChild<QLabel *>(QStringLiteral("Message"))->text();
+            modal->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        });
+        w.BtnOKClick();
+        QCOMPARE(okna, 2);
+        QCOMPARE(zpravy.size(), 1);
+        QVERIFY(zpravy.first().contains(QStringLiteral("Alfa")));
+        QVERIFY(zpravy.first().contains(QStringLiteral("NEPROBĚHLA")));
+        // Beta's window lasted its own tool's time, past Alfa's end at 3 s.
+        QVERIFY2(betaSkoncila >= 4000, qPrintable(QString::number(betaSkoncila)));
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("BETA"))), QStringList({"beta 1"}));
+        QCOMPARE(ticks(w.CbListHotovo), QList<bool>({false, true}));
     }
 
     void runAtStartUpBacksUpAndAsksToEnd()
