@@ -103,7 +103,7 @@ PrikazZalohy sestavPrikaz(const QString &GlFyzCestaExe, const QString &uzivjmeno
     p.program = GlFyzCestaExe + nazevNastroje();
     p.argumenty = {QStringLiteral("-b"), QStringLiteral("-user"), uzivjmeno, zdrojcesta, KamSoub};
     p.prostredi.insert(QStringLiteral("ISC_PASSWORD"), heslo);
-    p.prikaz = composeCommandLine(QString(), p.argumenty).trimmed();
+    p.prikaz = composeCommandLine(p.argumenty.first(), p.argumenty.mid(1));
     p.exesparametrem = composeCommandLine(p.program, p.argumenty);
     return p;
 }

@@ -115,7 +115,8 @@ void Installation::createMainDatabase(const QList<FixtureCompany> &rows) const
 {
     QString script = QStringLiteral(
         "create database '%1' user 'SYSDBA' default character set WIN1250;\n"
-        "create table multaci (cislo integer, nazev varchar(60), cesta varchar(250), pocbytu integer);\n")
+        "create table multaci (cislo integer, nazev varchar(60), cesta varchar(250), pocbytu integer);\n"
+        "grant select on multaci to public;\n")
                          .arg(path(QStringLiteral("data/base/frin.gdb")));
     for (const FixtureCompany &row : rows) {
         script += QStringLiteral("insert into multaci values (%1, %2, %3, 0);\n")
@@ -141,13 +142,13 @@ QString Installation::copyProgram() const
     return target;
 }
 
-void createCompanyDatabase(const QString &file, int rows, const QString &tag)
+void createCompanyDatabase(const QString &file, int rows, const QString &tag, const QString &owner)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
     QString script = QStringLiteral(
-        "create database '%1' user 'SYSDBA' default character set UTF8;\n"
+        "create database '%1' user '%2' default character set UTF8;\n"
         "create table data (id integer not null primary key, text varchar(200));\n")
-                         .arg(file);
+                         .arg(file, owner);
     for (int i = 1; i <= rows; ++i)
         script += QStringLiteral("insert into data values (%1, '%2 %1');\n").arg(i).arg(tag);
     script += QStringLiteral("commit;\n");

@@ -57,8 +57,10 @@ QString firebirdIsql();
 void runIsql(const QString &script);
 
 // A company database with table DATA(ID, TEXT) holding `rows` rows whose
-// texts start with `tag`.
-void createCompanyDatabase(const QString &file, int rows, const QString &tag);
+// texts start with `tag`, owned by `owner` (the embedded engine trusts the
+// name; only the owner or SYSDBA may back a database up).
+void createCompanyDatabase(const QString &file, int rows, const QString &tag,
+                           const QString &owner = QStringLiteral("SYSDBA"));
 
 // Restores an archive with gbak -c into a temporary database and returns
 // the TEXT column of table DATA in ID order; empty list on failure.

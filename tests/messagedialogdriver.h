@@ -32,3 +32,14 @@ inline QPushButton *button(TMessageForm *dialog, const char *name)
 {
     return dialog->findChild<QPushButton *>(QString::fromLatin1(name));
 }
+
+// Ends the dialog as a user would: "Enter", "Esc", or a click on the named button.
+inline void answer(TMessageForm *dialog, const QString &press)
+{
+    if (press == u"Enter")
+        pressKey(dialog, Qt::Key_Return);
+    else if (press == u"Esc")
+        pressKey(dialog, Qt::Key_Escape);
+    else
+        QTest::mouseClick(button(dialog, press.toLatin1().constData()), Qt::LeftButton);
+}

@@ -207,14 +207,7 @@ private slots:
         QFETCH(int, buttons);
         QFETCH(QString, press);
         QFETCH(int, result);
-        whenModal([press](TMessageForm *dialog) {
-            if (press == u"Enter")
-                pressKey(dialog, Qt::Key_Return);
-            else if (press == u"Esc")
-                pressKey(dialog, Qt::Key_Escape);
-            else
-                QTest::mouseClick(button(dialog, press.toLatin1().constData()), Qt::LeftButton);
-        });
+        whenModal([press](TMessageForm *dialog) { answer(dialog, press); });
         QCOMPARE(MessageDlgPosHelp(QStringLiteral("Zpráva"), mtWarning,
                                    TUbrixDlgButtons::fromBits(quint16(buttons)), 0, -1, -1, {}),
                  result);

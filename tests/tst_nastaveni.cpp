@@ -346,6 +346,12 @@ private slots:
         }
         QVERIFY(inst.readFile(kac).startsWith("[DEFINICE]\r\ncesta="));
 
+        // With the run at start-up on, the run cannot make its folder under
+        // these targets and says "Nejde"; the target stays as read.
+        ModalDriver nejde([](QWidget *modal) {
+            if (auto *ok = modal->findChild<QPushButton *>(QStringLiteral("OK")))
+                ok->click();
+        });
         TFrZaloha w(inst.root());
         QCOMPARE(w.LbTextCil->text(), target);
         QCOMPARE(w.stav.kamDir, target);

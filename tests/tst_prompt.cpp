@@ -4,19 +4,6 @@
 #include "dialogs/prompt.h"
 #include "tests/messagedialogdriver.h"
 
-namespace {
-
-void answer(TMessageForm *dialog, const QString &press)
-{
-    if (press == u"Enter")
-        pressKey(dialog, Qt::Key_Return);
-    else if (press == u"Esc")
-        pressKey(dialog, Qt::Key_Escape);
-    else
-        QTest::mouseClick(button(dialog, press.toLatin1().constData()), Qt::LeftButton);
-}
-
-} // namespace
 
 class TestPrompt : public QObject
 {

@@ -1,17 +1,21 @@
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "backup/frzaloha.h"
 #include "components/application.h"
 #include "components/checkgroup.h"
+#include "fbserver.h"
 #include "fixture.h"
 #include "modaldriver.h"
 #include "testmain.h"
@@ -35,6 +39,12 @@ class Odpovedi final
 public:
     explicit Odpovedi(bool ano = true)
         : m_driver([this, ano](QWidget *modal) {
+              if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                  // The default error box: record it so the test fails, not hangs.
+                  zpravy.append({box->windowTitle(), box->text()});
+                  box->accept();
+                  return;
+              }
               auto *message = modal->findChild<QLabel *>(QStringLiteral("Message"));
               if (!message)
                   return;
@@ -372,10 +382,10 @@ private slots:
                    "printf 'ENV=%s\\n' \"$ISC_PASSWORD\" >> '" + zaznam + "'\n"
                    "for last; do :; done\necho ok > \"$last\"\nexit 0\n")
                       .toUtf8());
-        TFrZaloha w(i.inst.root());
         Odpovedi odpovedi;
+        TFrZaloha w(i.inst.root());
         w.BtnOKClick();
-        QCOMPARE(odpovedi.zpravy.size(), 0);
+        QCOMPARE(odpovedi.titulky(), QStringList());
         QFile f(zaznam);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -383,6 +393,111 @@ private slots:
                                      i.archivFirmy(QStringLiteral("A \"B\" -C")), "ENV=tajné heslo"}));
         QVERIFY(!w.CbParametr->text().contains(QStringLiteral("tajné")));
         QVERIFY(!w.CbPrikaz->text().contains(QStringLiteral("tajné")));
+    }
+
+    // Through a real server that checks the user and the password: the main
+    // database and the company both over TCP; then a wrong password, which
+    // only the server can refuse (the main database is then read locally).
+    void backsUpThroughServer_data()
+    {
+        QTest::addColumn<bool>("rightPassword");
+        QTest::newRow("right password") << true;
+        QTest::newRow("wrong password") << false;
+    }
+    void backsUpThroughServer()
+    {
+        QFETCH(bool, rightPassword);
+        FirebirdServer server;
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        const QString password = QStringLiteral("tajné heslo");
+        QVERIFY2(server.createUser(QStringLiteral("ZALOHA"), password, &error), qPrintable(error));
+
+        QTemporaryDir data;
+        const QString company = data.filePath(QStringLiteral("firmy/alfa/frin.gdb"));
+        createCompanyDatabase(company, 3, QStringLiteral("alfa"), QStringLiteral("ZALOHA"));
+        Instalace i({{1, QStringLiteral("Alfa"), server.prefix() + company}});
+        const QString root = i.inst.root();
+        if (rightPassword) {
+            i.inst.writeFrinSetText(QStringLiteral("[IB]\r\nZALOHA\r\n%1\r\nserver\r\n%2\r\n%2\r\n%3\r\n")
+                                        .arg(password, root, server.prefix()));
+        } else {
+            i.inst.writeFrinSetText(QStringLiteral("[IB]\r\nZALOHA\r\n%1\r\n").arg(password + u'x'));
+        }
+
+        Odpovedi odpovedi;
+        TFrZaloha w(root);
+        QCOMPARE(odpovedi.titulky(), QStringList());
+        QCOMPARE(w.PocetF(), 1);
+        w.BtnOKClick();
+        if (rightPassword) {
+            QCOMPARE(odpovedi.titulky(), QStringList());
+            QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("ALFA"))),
+                     QStringList({"alfa 1", "alfa 2", "alfa 3"}));
+        } else {
+            QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
+            QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA")));
+            QVERIFY(!QFile::exists(i.archivFirmy(QStringLiteral("ALFA"))));
+        }
+    }
+
+    void nobodyTickedStillMakesTheFolderAndSaves()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
+        QFile::remove(i.inst.path(QStringLiteral("zaloha.kac")));
+        TFrZaloha w(i.inst.root());
+        w.stav.kamDir = i.archiv;
+        w.BtnNikdo->click();
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.zpravy.size(), 0);
+        const QString dated = i.archiv + QDir::separator() + today();
+        QVERIFY(QFileInfo(dated).isDir());
+        QCOMPARE(QDir(dated).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(w.CbAdresarOK->text(), QStringLiteral("Vytvořil jsem adresář ") + dated);
+        QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).startsWith("[DEFINICE]\r\ncesta="));
+    }
+
+    // The user closes a progress window while its tool still runs: the run
+    // goes on at once, reports that company as failed, and the next company's
+    // window is not ended by the first tool's end.
+    void closingTheProgressWindowGoesOn()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")},
+                     {2, QStringLiteral("Beta"), QStringLiteral("firmy/beta/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
+        i.firma(QStringLiteral("firmy/beta/frin.gdb"), 1, QStringLiteral("beta"));
+        // Alfa's tool takes 3 s, Beta's 5 s; both then do the real backup.
+        i.nastroj(("case \"$4\" in *alfa*) sleep 3;; *) sleep 5;; esac\nexec '" + firebirdGbak() + "' \"$@\"\n")
+                      .toUtf8());
+        TFrZaloha w(i.inst.root());
+        QStringList zpravy;
+        QElapsedTimer hodiny;
+        qint64 betaSkoncila = -1;
+        int okna = 0;
+        ModalDriver driver([&](QWidget *modal) {
+            if (modal->objectName() == QLatin1String("FrVlZaloha")) {
+                if (++okna == 1) {
+                    modal->close();  // Alfa's window, closed by the user
+                } else {
+                    hodiny.start();
+                    QObject::connect(modal, &QObject::destroyed, [&] { betaSkoncila = hodiny.elapsed(); });
+                }
+                return;
+            }
+            zpravy << modal->findChild<QLabel *>(QStringLiteral("Message"))->text();
+            modal->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        });
+        w.BtnOKClick();
+        QCOMPARE(okna, 2);
+        QCOMPARE(zpravy.size(), 1);
+        QVERIFY(zpravy.first().contains(QStringLiteral("Alfa")));
+        QVERIFY(zpravy.first().contains(QStringLiteral("NEPROBĚHLA")));
+        // Beta's window lasted its own tool's time, past Alfa's end at 3 s.
+        QVERIFY2(betaSkoncila >= 4000, qPrintable(QString::number(betaSkoncila)));
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("BETA"))), QStringList({"beta 1"}));
+        QCOMPARE(ticks(w.CbListHotovo), QList<bool>({false, true}));
     }
 
     void runAtStartUpBacksUpAndAsksToEnd()
