@@ -14,8 +14,8 @@
 #include "components/application.h"
 #include "components/checkgroup.h"
 #include "components/httpget.h"
-#include "dialogs/messagedialog.h"
 #include "fixture.h"
+#include "messagedialogdriver.h"
 #include "modaldriver.h"
 #include "testmain.h"
 #include "tinyhttpserver.h"
@@ -87,7 +87,7 @@ class TestAktualizace : public QObject
                 m_zpravy.append({zprava->windowTitle(),
                                  zprava->findChild<QLabel *>(QStringLiteral("Message"))->text(),
                                  m_terminates});
-                zprava->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+                answer(zprava, QStringLiteral("OK"));
                 return;
             }
             auto *okno = qobject_cast<QProgressDialog *>(modal);
