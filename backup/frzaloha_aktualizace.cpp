@@ -57,9 +57,9 @@ void TFrZaloha::BtnAktualClick()
             duvod = QStringLiteral("Adresa aktualizace v zaloha.kac není platná: %1").arg(nastavena.trimmed());
         } else if (!LMDWebHTTPGet1.interactiveProcess(this)) {
             // The server's status in Czech rather than the network layer's English text.
-            const int stav = LMDWebHTTPGet1.httpStatus();
-            duvod = stav >= 300 ? QStringLiteral("Server odpověděl stavem %1.").arg(stav)
-                                : LMDWebHTTPGet1.errorString();
+            const int status = LMDWebHTTPGet1.httpStatus();
+            duvod = status >= 300 ? QStringLiteral("Server odpověděl stavem %1.").arg(status)
+                                  : LMDWebHTTPGet1.errorString();
         } else {
             const QUrl adresaSouctu = adresaKontrolnihoSouctu(adresa);
             const std::optional<QByteArray> soucet =
