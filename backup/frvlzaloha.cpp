@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 #include <memory>
 
 #include "backup/tvypocetvlakno.h"
@@ -75,6 +76,8 @@ TFrVlZaloha::TFrVlZaloha(const UlohaZalohy &uloha, QWidget *owner)
 
     pbProgress = new BiProgressBar(this);
     pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    // It fills all the room between the two panels.
+    pbProgress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pbProgress->setScale(110);
     pbProgress->setDarkValue(60);
     pbProgress->setDarkText(QStringLiteral("Caption"));
@@ -124,7 +127,9 @@ void TFrVlZaloha::FormCreate(const UlohaZalohy &uloha)
 
 void TFrVlZaloha::ProgressTimerTimer()
 {
-    ++m_krok;
+    // A tool that never ends must not overflow the count: the bar stays full.
+    if (m_krok < std::numeric_limits<int>::max())
+        ++m_krok;
     // 100 / max × krok with the fraction cut off, computed exactly in
     // integers (with max at 5000 that is krok div 50).
     m_aktpozice = int(qint64(100) * m_krok / m_max);
