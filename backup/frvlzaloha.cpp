@@ -17,6 +17,13 @@ namespace {
 
 const QColor svetleZelena(219, 251, 227);
 
+// The bar counts one tick per millisecond. A timer woken every millisecond
+// costs a noticeable share of a core for the whole backup, so it wakes every
+// 20 ms and the ticks of the milliseconds between are counted then: the bar
+// moves as fast, and by whole units (50 ticks each) just the same.
+constexpr int msNaTik = 1;
+constexpr int msMeziProbuzenimi = 20;
+
 QColor nahodnaBarva()
 {
     // Three draws of 0..254, red first.
@@ -95,8 +102,9 @@ TFrVlZaloha::TFrVlZaloha(const UlohaZalohy &uloha, QWidget *owner)
 
     ProgressTimer = new QTimer(this);
     ProgressTimer->setObjectName(QStringLiteral("ProgressTimer"));
-    ProgressTimer->setInterval(1);
-    connect(ProgressTimer, &QTimer::timeout, this, &TFrVlZaloha::ProgressTimerTimer);
+    ProgressTimer->setInterval(msMeziProbuzenimi);
+    connect(ProgressTimer, &QTimer::timeout, this, &TFrVlZaloha::dobehniTiky);
+    m_odStartu.start();
     ProgressTimer->start();
 
     FormCreate(uloha);
@@ -134,6 +142,13 @@ void TFrVlZaloha::ProgressTimerTimer()
     // integers (with max at 5000 that is krok div 50).
     m_aktpozice = int(qint64(100) * m_krok / m_max);
     pbProgress->setDarkValue(m_aktpozice);
+}
+
+void TFrVlZaloha::dobehniTiky()
+{
+    const qint64 splatne = m_odStartu.elapsed() / msNaTik;
+    for (; m_tikuCasovace < splatne; ++m_tikuCasovace)
+        ProgressTimerTimer();
 }
 
 void TFrVlZaloha::nastrojSkoncil(const ProcessOutcome &vysledek)

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -83,6 +84,7 @@ private slots:
     void barvyPrubehu();
     void hodnotaPoTicich_data();
     void hodnotaPoTicich();
+    void tikyPoMilisekundach();
     void konecProgramuPriCekani();
 };
 
@@ -214,7 +216,6 @@ void TestFrVlZaloha::vzhled()
     TFrVlZaloha okno(uloha(QStringLiteral("sleep"), {QStringLiteral("1")}), nullptr);
     okno.ProgressTimer->stop();
 
-    QCOMPARE(okno.ProgressTimer->interval(), 1);
     QCOMPARE(okno.pbProgress->scale(), 110);
     QCOMPARE(okno.pbProgress->darkValue(), 60);
 
@@ -295,6 +296,26 @@ void TestFrVlZaloha::hodnotaPoTicich()
     QCOMPARE(okno.krok(), tiku + 1);
     QCOMPARE(okno.aktpozice(), hodnota);
     QCOMPARE(okno.pbProgress->darkValue(), hodnota);
+}
+
+void TestFrVlZaloha::tikyPoMilisekundach()
+{
+    QElapsedTimer odVytvoreni;
+    odVytvoreni.start();
+    TFrVlZaloha okno(uloha(QStringLiteral("sleep"), {QStringLiteral("1")}), nullptr);
+    int probuzeni = 0;
+    connect(okno.ProgressTimer, &QTimer::timeout, [&] { ++probuzeni; });
+    okno.show();
+
+    QTRY_VERIFY_WITH_TIMEOUT(probuzeni >= 10, 10000);
+    const int tiku = okno.krok() - 1;
+    // One tick per millisecond gone by: never ahead of the clock, and not
+    // one tick per wake-up of the timer.
+    QVERIFY2(tiku <= odVytvoreni.elapsed(), qPrintable(QString::number(tiku)));
+    QVERIFY2(tiku > probuzeni, qPrintable(QString::number(tiku)));
+    QCOMPARE(okno.aktpozice(), okno.krok() / 50);
+    QCOMPARE(okno.pbProgress->darkValue(), okno.aktpozice());
+    QTRY_VERIFY_WITH_TIMEOUT(okno.vysledek().has_value(), 10000);
 }
 
 void TestFrVlZaloha::konecProgramuPriCekani()
