@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 #include <memory>
 
 #include "backup/tvypocetvlakno.h"
@@ -15,6 +16,13 @@
 namespace {
 
 const QColor svetleZelena(219, 251, 227);
+
+// The bar counts one tick per millisecond. A timer woken every millisecond
+// costs a noticeable share of a core for the whole backup, so it wakes every
+// 20 ms and the ticks of the milliseconds between are counted then: the bar
+// moves as fast, and by whole units (50 ticks each) just the same.
+constexpr int msNaTik = 1;
+constexpr int msMeziProbuzenimi = 20;
 
 QColor nahodnaBarva()
 {
@@ -75,6 +83,8 @@ TFrVlZaloha::TFrVlZaloha(const UlohaZalohy &uloha, QWidget *owner)
 
     pbProgress = new BiProgressBar(this);
     pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    // It fills all the room between the two panels.
+    pbProgress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pbProgress->setScale(110);
     pbProgress->setDarkValue(60);
     pbProgress->setDarkText(QStringLiteral("Caption"));
@@ -92,8 +102,9 @@ TFrVlZaloha::TFrVlZaloha(const UlohaZalohy &uloha, QWidget *owner)
 
     ProgressTimer = new QTimer(this);
     ProgressTimer->setObjectName(QStringLiteral("ProgressTimer"));
-    ProgressTimer->setInterval(1);
-    connect(ProgressTimer, &QTimer::timeout, this, &TFrVlZaloha::ProgressTimerTimer);
+    ProgressTimer->setInterval(msMeziProbuzenimi);
+    connect(ProgressTimer, &QTimer::timeout, this, &TFrVlZaloha::dobehniTiky);
+    m_odStartu.start();
     ProgressTimer->start();
 
     FormCreate(uloha);
@@ -124,11 +135,20 @@ void TFrVlZaloha::FormCreate(const UlohaZalohy &uloha)
 
 void TFrVlZaloha::ProgressTimerTimer()
 {
-    ++m_krok;
+    // A tool that never ends must not overflow the count: the bar stays full.
+    if (m_krok < std::numeric_limits<int>::max())
+        ++m_krok;
     // 100 / max × krok with the fraction cut off, computed exactly in
     // integers (with max at 5000 that is krok div 50).
     m_aktpozice = int(qint64(100) * m_krok / m_max);
     pbProgress->setDarkValue(m_aktpozice);
+}
+
+void TFrVlZaloha::dobehniTiky()
+{
+    const qint64 splatne = m_odStartu.elapsed() / msNaTik;
+    for (; m_tikuCasovace < splatne; ++m_tikuCasovace)
+        ProgressTimerTimer();
 }
 
 void TFrVlZaloha::nastrojSkoncil(const ProcessOutcome &vysledek)

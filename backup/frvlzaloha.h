@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,7 @@ public:
     QTimer *ProgressTimer = nullptr;
     BiProgressBar *pbProgress = nullptr;
 
-    // One tick of the timer: the bar's value is 100/max × krok, cut.
+    // One tick, one millisecond of the wait: the bar's value is 100/max × krok, cut.
     void ProgressTimerTimer();
     int krok() const { return m_krok; }
     int aktpozice() const { return m_aktpozice; }
@@ -59,9 +60,13 @@ private:
     void FormCreate(const UlohaZalohy &uloha);
     // Called on the user-interface thread when the tool has ended.
     void nastrojSkoncil(const ProcessOutcome &vysledek);
+    // The timer's wake-up: the ticks of the milliseconds gone by since the last.
+    void dobehniTiky();
 
     int m_krok = 0;
     int m_max = 5000;
     int m_aktpozice = 0;
+    QElapsedTimer m_odStartu;
+    qint64 m_tikuCasovace = 0;
     std::optional<ProcessOutcome> m_vysledek;
 };
