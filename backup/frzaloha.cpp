@@ -247,11 +247,9 @@ void TFrZaloha::FormCreate()
     CbList->clear();
     CbListHotovo->clear();
     FSezFirem = nactiFirmy(DbFrin);
-    auto *seznam = static_cast<CheckListBox *>(CbList);
-    auto *hotovo = static_cast<CheckListBox *>(CbListHotovo);
     for (const FirmaRadek &firma : std::as_const(FSezFirem)) {
-        seznam->addRow(firma[0]);
-        hotovo->addRow(firma[0]);
+        CbList->addRow(firma[0]);
+        CbListHotovo->addRow(firma[0]);
     }
 
     stav.kamDir = vychoziCil(stav.GlFyzCestaExe);
@@ -285,13 +283,13 @@ void TFrZaloha::repaintNow()
 void TFrZaloha::BtnVseClick()
 {
     for (int i = 0; i < PocetF(); ++i)
-        static_cast<CheckListBox *>(CbList)->setChecked(i, true);
+        CbList->setChecked(i, true);
 }
 
 void TFrZaloha::BtnNikdoClick()
 {
     for (int i = 0; i < PocetF(); ++i)
-        static_cast<CheckListBox *>(CbList)->setChecked(i, false);
+        CbList->setChecked(i, false);
 }
 
 void TFrZaloha::BtnNalistujClick()

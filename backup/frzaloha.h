@@ -12,7 +12,7 @@ class CheckGroup;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class CheckListBox;
 class QPushButton;
 
 // The main window "Záloha vybraných dat": the company list, the target folder,
@@ -44,8 +44,8 @@ public:
     QFrame *PanPros = nullptr;
     QLabel *PanHorL = nullptr;
     QLabel *PanHorPro = nullptr;
-    QListWidget *CbList = nullptr;
-    QListWidget *CbListHotovo = nullptr;
+    CheckListBox *CbList = nullptr;
+    CheckListBox *CbListHotovo = nullptr;
     QLabel *LbPracuji = nullptr;
     CheckGroup *CgVolby = nullptr;
     QPushButton *BtnVse = nullptr;

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 #include "backup/archivace.h"
@@ -18,6 +17,7 @@
 #include "backup/spravnyden.h"
 #include "backup/texty.h"
 #include "components/checkgroup.h"
+#include "components/checklistbox.h"
 #include "dialogs/prompt.h"
 
 namespace {
@@ -71,7 +71,7 @@ void TFrZaloha::spustarchivaci()
     const int pocet = CbList->count();
     for (int i = 0; i < pocet; ++i) {
         repaintNow();
-        if (CbList->item(i)->checkState() != Qt::Checked)
+        if (!CbList->isChecked(i))
             continue;
         if (!zalohujFirmu(i))
             break;
@@ -138,7 +138,7 @@ bool TFrZaloha::zalohujFirmu(int i)
     const bool hotovo = vysledek && vysledek->succeeded() && jeSoubor(stav.KamSoub);
     if (hotovo) {
         puvodni.zahod();
-        CbListHotovo->item(i)->setCheckState(Qt::Checked);
+        CbListHotovo->setChecked(i, true);
         if (stav.oznam) {
             Info(QStringLiteral("Hotovo"),
                  {QStringLiteral("Archivace"), stav.nazevar, QStringLiteral("proběhla v pořádku."),

@@ -11,6 +11,7 @@
 #include "backup/frzaloha.h"
 #include "components/application.h"
 #include "components/checkgroup.h"
+#include "components/checklistbox.h"
 #include "fixture.h"
 #include "modaldriver.h"
 
