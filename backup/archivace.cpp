@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "backup/spravnyden.h"
-#include "backup/texty.h"
+#include "components/trim.h"
 #include "dialogs/spustacekej.h"
 
 namespace {
@@ -35,7 +35,7 @@ QString datovanaSlozka(const QString &kamDir, const QString &dn)
     QString cil = kamDir;
     if (cil.endsWith(QDir::separator()))
         cil.chop(1);
-    return orizni(cil) + QDir::separator() + orizni(dn);
+    return trimControls(cil) + QDir::separator() + trimControls(dn);
 }
 
 QString zdrojovaCesta(const QString &co, const QString &GlLogCestaExe)

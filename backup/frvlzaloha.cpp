@@ -1,21 +1,19 @@
 #include "backup/frvlzaloha.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <limits>
 #include <memory>
 
 #include "backup/tvypocetvlakno.h"
+#include "backup/vzhled.h"
 #include "components/biprogressbar.h"
+#include "dialogs/messagedialog.h"
 
 namespace {
-
-const QColor svetleZelena(219, 251, 227);
 
 // The bar counts one tick per millisecond. A timer woken every millisecond
 // costs a noticeable share of a core for the whole backup, so it wakes every
@@ -40,25 +38,9 @@ QLabel *nadpis(QWidget *parent, const char *name, const QString &text, bool bold
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignCenter);
     label->setFixedHeight(33);
-    QFont font = parent->font();
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans")});
-    font.setPixelSize(16);
-    font.setBold(bold);
-    label->setFont(font);
+    label->setFont(pismoMsSansSerif(16, bold));
     label->setAutoFillBackground(true);
     return label;
-}
-
-void centrujNad(QWidget *okno, const QWidget *vlastnik)
-{
-    QRect kolem;
-    if (vlastnik && vlastnik->isVisible())
-        kolem = vlastnik->frameGeometry();
-    else if (const QScreen *screen = QGuiApplication::primaryScreen())
-        kolem = screen->availableGeometry();
-    if (kolem.isValid())
-        okno->move(kolem.center() - okno->rect().center());
 }
 
 } // namespace
@@ -88,10 +70,7 @@ TFrVlZaloha::TFrVlZaloha(const UlohaZalohy &uloha, QWidget *owner)
     pbProgress->setScale(110);
     pbProgress->setDarkValue(60);
     pbProgress->setDarkText(QStringLiteral("Caption"));
-    QFont barFont = PanNadpis1->font();
-    barFont.setPixelSize(13);
-    barFont.setBold(true);
-    pbProgress->setFont(barFont);
+    pbProgress->setFont(pismoMsSansSerif(13, true));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -128,7 +107,7 @@ void TFrVlZaloha::FormCreate(const UlohaZalohy &uloha)
     m_krok = 1;
     for (QLabel *panel : {PanNadpis1, PanNadpis3}) {
         QPalette pal = panel->palette();
-        pal.setColor(QPalette::Window, svetleZelena);
+        pal.setColor(QPalette::Window, BarvaB);
         panel->setPalette(pal);
     }
 }
@@ -179,7 +158,7 @@ void TFrVlZaloha::keyPressEvent(QKeyEvent *event)
 std::optional<ProcessOutcome> TFrVlZaloha::zalohuj(QWidget *owner, const UlohaZalohy &uloha)
 {
     auto FrVlZaloha = std::make_unique<TFrVlZaloha>(uloha, owner);
-    centrujNad(FrVlZaloha.get(), owner);
+    placeWindow(FrVlZaloha.get(), -1, -1);
     FrVlZaloha->exec();
     return FrVlZaloha->vysledek();
 }

@@ -13,6 +13,7 @@
 
 #include "backup/glyphs.h"
 #include "backup/instalace.h"
+#include "backup/vzhled.h"
 #include "components/application.h"
 #include "components/apperror.h"
 #include "components/checkgroup.h"
@@ -22,9 +23,6 @@
 #include "components/mainform.h"
 
 namespace {
-
-const QColor barvaA(242, 232, 208);  // cream, the panels
-const QColor BarvaB(219, 251, 227);  // light green, the check lists
 
 template <typename T>
 T *named(T *widget, const char *name)
@@ -38,14 +36,6 @@ QFrame *panel(QWidget *parent, const char *name)
     auto *frame = named(new QFrame(parent), name);
     frame->setFrameShape(QFrame::NoFrame);
     return frame;
-}
-
-QFont pixelFont(const QFont &base, int pixels, bool bold = false)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
 }
 
 void colour(QWidget *widget, QPalette::ColorRole role, const QColor &c)
@@ -114,14 +104,7 @@ void TFrZaloha::buildForm()
 {
     setObjectName(QStringLiteral("FrZaloha"));
     setWindowTitle(QStringLiteral("Záloha vybraných dat"));
-    // The designed face first, then metric look-alikes that are narrower than
-    // the usual fallback, so the fixed label boxes hold their texts.
-    QFont base;
-    base.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
-    base.setPixelSize(11);
-    setFont(base);
+    setFont(pismoMsSansSerif(11));
     resize(784, 428);
 
     Panel1 = panel(this, "Panel1");
@@ -188,15 +171,15 @@ void TFrZaloha::buildForm()
     bar->addWidget(BtnOK);
 
     LbKam->setGeometry(43, 12, 214, 24);
-    LbKam->setFont(pixelFont(base, 16));
+    LbKam->setFont(pismoMsSansSerif(16));
     LbKam->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LbCestaCil->setGeometry(4, 42, 91, 20);
-    LbCestaCil->setFont(pixelFont(base, 13));
+    LbCestaCil->setFont(pismoMsSansSerif(13));
     LbCestaCil->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LbTextCil->setGeometry(101, 41, 196, 21);
     BtnNalistuj->move(16, 75);
     LbPracuji->setGeometry(8, 120, 231, 24);
-    LbPracuji->setFont(pixelFont(base, 19, true));
+    LbPracuji->setFont(pismoMsSansSerif(19, true));
     LbPracuji->setAlignment(Qt::AlignCenter);
     CgVolby->setGeometry(5, 151, 293, 115);
 
@@ -234,7 +217,6 @@ void TFrZaloha::FormCreate()
     stav.uzivjmeno = frin.uzivjmeno;
     stav.heslo = frin.heslo;
 
-    stav.GlLogCestaExe = m_exeDir;
     const PohledySlozky pohledy = zvolPohledy(frin, m_exeDir);
     stav.GlLogCestaExe = pohledy.GlLogCestaExe;
     stav.GlFyzCestaExe = pohledy.GlFyzCestaExe;
@@ -243,7 +225,6 @@ void TFrZaloha::FormCreate()
     pripojHlavniDatabazi(DbFrin, jmenoHlavniDatabaze(frin.tcpport, stav.GlLogCestaExe),
                          stav.uzivjmeno, stav.heslo);
 
-    CbListHotovo->setEnabled(false);
     CbList->clear();
     CbListHotovo->clear();
     FSezFirem = nactiFirmy(DbFrin);

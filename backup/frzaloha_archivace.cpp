@@ -15,7 +15,7 @@
 #include "backup/mazdisketu.h"
 #include "backup/puvodniarchiv.h"
 #include "backup/spravnyden.h"
-#include "backup/texty.h"
+#include "components/trim.h"
 #include "components/checkgroup.h"
 #include "components/checklistbox.h"
 #include "dialogs/prompt.h"
@@ -48,9 +48,9 @@ void TFrZaloha::spustarchivaci()
     const QString cilPredBehem = stav.kamDir;
     stav.kamDir = datovanaSlozka(stav.kamDir, nazevDatovaneSlozky(QDate::currentDate()));
     // An empty target would put the archives at the root of the file system.
-    if (!orizni(cilPredBehem).isEmpty())
+    if (!trimControls(cilPredBehem).isEmpty())
         QDir().mkdir(stav.kamDir);
-    if (orizni(cilPredBehem).isEmpty() || !QFileInfo(stav.kamDir).isDir()) {
+    if (trimControls(cilPredBehem).isEmpty() || !QFileInfo(stav.kamDir).isDir()) {
         Info(QStringLiteral("Nejde"),
              {QStringLiteral("Archivace se nezdařila."),
               QStringLiteral("Nešel vytvořit cílový adresář ") + stav.kamDir, QString()},
@@ -90,7 +90,7 @@ bool TFrZaloha::zalohujFirmu(int i)
     const NazevArchivu nazev = odvodNazevArchivu(stav.co);
     stav.co = nazev.co;
     stav.cil = nazev.cil;
-    stav.KamSoub = orizni(stav.kamDir) + QDir::separator() + stav.cil;
+    stav.KamSoub = trimControls(stav.kamDir) + QDir::separator() + stav.cil;
     ukazStav(CbCesta, QStringLiteral("Budu zalohovat ") + stav.KamSoub);
 
     // A path that names neither file ends the run, without a message.

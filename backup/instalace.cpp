@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QStringList>
 
-#include "backup/texty.h"
+#include "components/trim.h"
 #include "components/inifile.h"
 
 InstalaceNastaveni ctiInstalaci(const IniFile &frin)
@@ -26,9 +26,9 @@ InstalaceNastaveni ctiInstalaci(const IniFile &frin)
 
 PohledySlozky zvolPohledy(const InstalaceNastaveni &nastaveni, const QString &exeDir)
 {
-    if (orizni(nastaveni.server).isEmpty())
+    if (trimControls(nastaveni.server).isEmpty())
         return {exeDir, exeDir};
-    return {orizni(nastaveni.cestaSer), orizni(nastaveni.mapaser)};
+    return {trimControls(nastaveni.cestaSer), trimControls(nastaveni.mapaser)};
 }
 
 QString jmenoHlavniDatabaze(const QString &tcpport, const QString &GlLogCestaExe)

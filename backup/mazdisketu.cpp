@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "backup/texty.h"
+#include "components/trim.h"
 #include <QFile>
 
 #include <array>
@@ -26,7 +26,7 @@ bool isPlainName(const QString &co)
 
 QStringList cestyKeSmazani(const QString &kamDir, const QString &co)
 {
-    const QString slozka = orizni(kamDir);
+    const QString slozka = trimControls(kamDir);
     if (slozka.isEmpty() || !isPlainName(co))
         return {};
     const QString zaklad = slozka + QDir::separator() + co;

@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "backup/texty.h"
+#include "components/trim.h"
 
 #include <optional>
 
@@ -12,7 +12,14 @@ namespace {
 // used, positions always count in the untrimmed text.
 int trimmedLength(const QString &s)
 {
-    return int(orizni(s).size());
+    return int(trimControls(s).size());
+}
+
+// A year written with n digits (1 to 4) is read in the 2000s: "5" as 2005,
+// "25" as 2025, "125" as 2125.
+QString rokZCislic(int n, const QString &cislice)
+{
+    return QStringLiteral("2000").left(4 - n) + cislice;
 }
 
 // `count` characters from 1-based position `from`, as far as they exist.
@@ -149,18 +156,8 @@ QString SpravnyDen(const QString &TamDen, const QDate &dnes)
         // The year's characters come from fixed positions of Smesrok, while
         // their number is counted on the trimmed Srok.
         const auto levelC = [&](int s) {
-            switch (trimmedLength(Srok)) {
-            case 0:
-                return dnesRok;
-            case 1:
-                return readField(QStringLiteral("200") + r(s, s), dnesRok);
-            case 2:
-                return readField(QStringLiteral("20") + r(s, s + 1), dnesRok);
-            case 3:
-                return readField(QStringLiteral("2") + r(s, s + 2), dnesRok);
-            default:
-                return readField(r(s, s + 3), dnesRok);
-            }
+            const int n = qMin(trimmedLength(Srok), 4);
+            return n == 0 ? dnesRok : readField(rokZCislic(n, r(s, s + n - 1)), dnesRok);
         };
 
         switch (teccarB) {
@@ -219,14 +216,7 @@ QString SpravnyDen(const QString &TamDen, const QDate &dnes)
         case 8:
             iden = readField(c(1, 2), 1);
             imes = readField(c(3, 4), 1);
-            if (delkaa == 5)
-                irok = readField(QStringLiteral("200") + c(5, 5), dnesRok);
-            else if (delkaa == 6)
-                irok = readField(QStringLiteral("20") + c(5, 6), dnesRok);
-            else if (delkaa == 7)
-                irok = readField(QStringLiteral("2") + c(5, 7), dnesRok);
-            else
-                irok = readField(c(5, 8), dnesRok);
+            irok = readField(rokZCislic(delkaa - 4, c(5, delkaa)), dnesRok);
             break;
         default:
             break;
@@ -266,14 +256,7 @@ QString SpravnyDen(const QString &TamDen, const QDate &dnes)
         case 9:
             iden = readField(c(2, 3), 1);
             imes = readField(c(4, 5), 1);
-            if (delkaa == 6)
-                irok = readField(QStringLiteral("200") + c(6, 6), dnesRok);
-            else if (delkaa == 7)
-                irok = readField(QStringLiteral("20") + c(6, 7), dnesRok);
-            else if (delkaa == 8)
-                irok = readField(QStringLiteral("2") + c(6, 8), dnesRok);
-            else
-                irok = readField(c(6, 9), dnesRok);
+            irok = readField(rokZCislic(delkaa - 5, c(6, delkaa)), dnesRok);
             break;
         default:
             break;

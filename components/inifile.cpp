@@ -6,24 +6,12 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "components/trim.h"
+
 #include <optional>
 #include <vector>
 
 namespace {
-
-bool isBlankChar(QChar c) { return c.unicode() <= 32; }
-
-// Trims characters up to the blank, as the profile functions do.
-QString trimmedText(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isBlankChar(text.at(from)))
-        ++from;
-    while (to > from && isBlankChar(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
 
 bool isQuote(QChar c) { return c == u'"' || c == u'\''; }
 
@@ -34,7 +22,7 @@ bool isEnclosedInQuotes(const QString &text)
 
 QString decodedValue(const QString &raw)
 {
-    QString value = trimmedText(raw);
+    QString value = trimControls(raw);
     if (isEnclosedInQuotes(value))
         value = value.mid(1, value.size() - 2);
     return value;
@@ -52,7 +40,7 @@ QString encodedValue(const QString &value)
 {
     const QString text = singleLine(value);
     const bool needsQuotes = !text.isEmpty()
-        && (isBlankChar(text.front()) || isBlankChar(text.back()) || isEnclosedInQuotes(text));
+        && (trimControls(text) != text || isEnclosedInQuotes(text));
     return needsQuotes ? u'"' + text + u'"' : text;
 }
 
@@ -89,13 +77,13 @@ QStringList readLines(const QString &fileName)
 
 std::optional<QString> sectionName(const QString &line)
 {
-    const QString text = trimmedText(line);
+    const QString text = trimControls(line);
     if (!text.startsWith(u'['))
         return std::nullopt;
     const qsizetype close = text.indexOf(u']');
     if (close < 0)
         return std::nullopt;
-    return trimmedText(text.mid(1, close - 1));
+    return trimControls(text.mid(1, close - 1));
 }
 
 struct Entry
@@ -107,18 +95,18 @@ struct Entry
 
 std::optional<Entry> entryOf(const QString &line)
 {
-    if (trimmedText(line).startsWith(u';'))
+    if (trimControls(line).startsWith(u';'))
         return std::nullopt;
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) {
         // A bare line is a key without a value, as the Windows functions
         // list it; the installation's settings are written that way.
-        const QString name = trimmedText(line);
+        const QString name = trimControls(line);
         if (name.isEmpty())
             return std::nullopt;
         return Entry{name, QString(), false};
     }
-    return Entry{trimmedText(line.left(eq)), decodedValue(line.mid(eq + 1))};
+    return Entry{trimControls(line.left(eq)), decodedValue(line.mid(eq + 1))};
 }
 
 // Lines [header, end) of one section, header line included.
@@ -130,7 +118,7 @@ struct SectionRange
 
 std::vector<SectionRange> sectionsNamed(const QStringList &lines, const QString &section)
 {
-    const QString wanted = trimmedText(section);
+    const QString wanted = trimControls(section);
     std::vector<SectionRange> found;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto name = sectionName(lines.at(i));
@@ -211,7 +199,7 @@ QStringList IniFile::readSectionValues(const QString &section) const
 QString IniFile::readString(const QString &section, const QString &name,
                             const QString &defaultValue) const
 {
-    const QString wanted = trimmedText(name);
+    const QString wanted = trimControls(name);
     std::optional<QString> value;
     for (const Entry &entry : entriesOf(readLines(m_fileName), section)) {
         if (entry.name.compare(wanted, Qt::CaseInsensitive) == 0)
@@ -231,15 +219,15 @@ void IniFile::eraseSection(const QString &section)
 
 void IniFile::writeString(const QString &section, const QString &name, const QString &value)
 {
-    const QString sectionText = trimmedText(singleLine(section));
-    const QString nameText = trimmedText(singleLine(name));
+    const QString sectionText = trimControls(singleLine(section));
+    const QString nameText = trimControls(singleLine(name));
     const QString newLine = nameText + u'=' + encodedValue(value);
 
     QStringList lines = readLines(m_fileName);
     const auto sections = sectionsNamed(lines, sectionText);
     if (sections.empty()) {
         // A new section goes at the end, a blank line apart from the one before.
-        if (!lines.isEmpty() && !trimmedText(lines.back()).isEmpty())
+        if (!lines.isEmpty() && !trimControls(lines.back()).isEmpty())
             lines.append(QString());
         lines.append(u'[' + sectionText + u']');
         lines.append(newLine);
@@ -251,7 +239,7 @@ void IniFile::writeString(const QString &section, const QString &name, const QSt
     qsizetype replaced = -1;
     qsizetype lastFilled = range.header;
     for (qsizetype i = range.end - 1; i > range.header; --i) {
-        if (lastFilled == range.header && !trimmedText(lines.at(i)).isEmpty())
+        if (lastFilled == range.header && !trimControls(lines.at(i)).isEmpty())
             lastFilled = i;
         const auto entry = entryOf(lines.at(i));
         if (!entry || entry->name.compare(nameText, Qt::CaseInsensitive) != 0)

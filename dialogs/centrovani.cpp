@@ -1,30 +1,12 @@
 #include "dialogs/centrovani.h"
 
+#include "components/trim.h"
+
 #include <climits>
-
-namespace {
-
-bool isTrimmed(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
-} // namespace
-
-QString trimBlanksAndControls(const QString &s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && isTrimmed(s[from]))
-        ++from;
-    while (to > from && isTrimmed(s[to - 1]))
-        --to;
-    return s.mid(from, to - from);
-}
 
 QString Centruj(const QString &S, int Sirka)
 {
-    const QString t = trimBlanksAndControls(S);
+    const QString t = trimControls(S);
     const qsizetype d = (qsizetype(Sirka) - t.size()) / 2;
     if (d <= 0)
         return t;

@@ -3,10 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-// S without its leading and trailing characters of code 32 or below
-// (blanks and control characters; those inside stay).
-QString trimBlanksAndControls(const QString &S);
-
 // Trims S (every leading and trailing character of code 32 or below) and puts
 // (Sirka - its length) / 2 blanks on both sides when that is positive.
 QString Centruj(const QString &S, int Sirka);

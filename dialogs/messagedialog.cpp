@@ -186,12 +186,17 @@ int MessageDlgPosHelp(const QString &Msg, TUbrixDlgType DlgType, TUbrixDlgButton
     dialog->setHelpContext(HelpCtx);
     dialog->setHelpFile(HelpFileName);
 
+    placeWindow(dialog.get(), X, Y);
+    return dialog->exec();
+}
+
+void placeWindow(QWidget *window, int X, int Y)
+{
     std::optional<QRect> mainWindow;
     if (X < 0 && Y < 0) {
         if (const QWidget *main = MainForm())
             mainWindow = main->frameGeometry();
     }
-    dialog->move(messageDialogPosition(X, Y, dialog->frameGeometry().size(), primaryScreenGeometry(),
+    window->move(messageDialogPosition(X, Y, window->frameGeometry().size(), primaryScreenGeometry(),
                                        mainWindow));
-    return dialog->exec();
 }

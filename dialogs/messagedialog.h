@@ -52,6 +52,11 @@ void setHelpRequestHandler(HelpRequestHandler handler);
 std::unique_ptr<TMessageForm> CreateMessageDialog(const QString &Msg, TUbrixDlgType DlgType,
                                                   TUbrixDlgButtons Buttons);
 
+// Moves a window as every dialog is placed: X/Y >= 0 place its left/top
+// edge; both negative centre it over the main window (over the screen while
+// there is none, as during the run at start-up).
+void placeWindow(QWidget *window, int X, int Y);
+
 // Builds, places and shows a dialog modally; returns the modal result of the
 // button that ended it. X/Y >= 0 place the left/top edge; both negative
 // centre it over the main window (over the screen while there is none).

@@ -1,6 +1,7 @@
 #include "dialogs/prompt.h"
 
 #include "dialogs/centrovani.h"
+#include "components/trim.h"
 #include "dialogs/dialogstate.h"
 #include "dialogs/messagedialog.h"
 
@@ -11,7 +12,7 @@ namespace {
 class CaptionOverride final
 {
 public:
-    explicit CaptionOverride(const QString &caption) { PromptFormCaption = trimBlanksAndControls(caption); }
+    explicit CaptionOverride(const QString &caption) { PromptFormCaption = trimControls(caption); }
     ~CaptionOverride() { PromptFormCaption.clear(); }
     Q_DISABLE_COPY_MOVE(CaptionOverride)
 };

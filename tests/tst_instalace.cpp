@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "backup/instalace.h"
-#include "backup/texty.h"
+#include "components/trim.h"
 #include "components/inifile.h"
 
 // Reading data/Frin.set by position, choosing the folder views and composing
@@ -102,9 +102,9 @@ private slots:
 
     void trimRemovesControlCharacters()
     {
-        QCOMPARE(orizni(QStringLiteral("\t \r\n /a b/ \x1f")), QStringLiteral("/a b/"));
-        QCOMPARE(orizni(QStringLiteral(" \t ")), QString());
-        QCOMPARE(orizni(QStringLiteral("\u00a0x\u00a0")), QStringLiteral("\u00a0x\u00a0"));
+        QCOMPARE(trimControls(QStringLiteral("\t \r\n /a b/ \x1f")), QStringLiteral("/a b/"));
+        QCOMPARE(trimControls(QStringLiteral(" \t ")), QString());
+        QCOMPARE(trimControls(QStringLiteral("\u00a0x\u00a0")), QStringLiteral("\u00a0x\u00a0"));
     }
 };
 

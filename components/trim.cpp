@@ -1,6 +1,6 @@
-#include "backup/texty.h"
+#include "components/trim.h"
 
-QString orizni(const QString &text)
+QString trimControls(const QString &text)
 {
     qsizetype from = 0;
     qsizetype to = text.size();
