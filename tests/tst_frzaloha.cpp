@@ -12,26 +12,11 @@
 #include "components/application.h"
 #include "components/checkgroup.h"
 #include "components/checklistbox.h"
+#include "checklists.h"
 #include "fixture.h"
 #include "modaldriver.h"
 
 namespace {
-
-QStringList rowTexts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-QList<bool> rowTicks(const QListWidget *list)
-{
-    QList<bool> ticks;
-    for (int i = 0; i < list->count(); ++i)
-        ticks << (list->item(i)->checkState() == Qt::Checked);
-    return ticks;
-}
 
 QList<FixtureCompany> numberedCompanies(int count)
 {

@@ -16,6 +16,7 @@
 #include "components/application.h"
 #include "components/checkgroup.h"
 #include "components/checklistbox.h"
+#include "checklists.h"
 #include "fbserver.h"
 #include "fixture.h"
 #include "modaldriver.h"
@@ -114,14 +115,6 @@ struct Instalace
     }
 };
 
-QList<bool> ticks(const QListWidget *list)
-{
-    QList<bool> t;
-    for (int i = 0; i < list->count(); ++i)
-        t << (list->item(i)->checkState() == Qt::Checked);
-    return t;
-}
-
 } // namespace
 
 // The backup run against real embedded databases and the real gbak.
@@ -157,7 +150,7 @@ private slots:
                  QStringList({"alfa 1", "alfa 2", "alfa 3"}));
         QVERIFY(!QFile::exists(i.archivFirmy(QStringLiteral("BETA"))));
         QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("GAMA"))).size(), 4);
-        QCOMPARE(ticks(w.CbListHotovo), QList<bool>({true, false, true}));
+        QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({true, false, true}));
         QVERIFY(w.CbListHotovo->isEnabled());
         QVERIFY(!w.isVisible());
         QVERIFY(w.BtnOK->isHidden() && w.BtnCancel->isHidden() && w.LbTextCil->isHidden());
@@ -192,7 +185,7 @@ private slots:
         TFrZaloha w(i.inst.root());
         Odpovedi odpovedi;
         w.BtnOKClick();
-        QCOMPARE(ticks(w.CbListHotovo), QList<bool>({true}));
+        QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({true}));
         if (!oznam) {
             QCOMPARE(odpovedi.zpravy.size(), 0);
             return;
@@ -215,7 +208,7 @@ private slots:
         QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA v pořádku.")));
         QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("Chybí")));
         QVERIFY(!QFile::exists(i.archivFirmy(QStringLiteral("CHYBI"))));
-        QCOMPARE(ticks(w.CbListHotovo), QList<bool>({false, true}));
+        QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({false, true}));
         QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("BETA"))).size(), 2);
     }
 
@@ -256,11 +249,11 @@ private slots:
         if (replaced) {
             QCOMPARE(restoreArchiveRows(stary).size(), 2);
             QVERIFY(!QFile::exists(rar));
-            QCOMPARE(ticks(w.CbListHotovo), QList<bool>({true}));
+            QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({true}));
         } else {
             QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(stary)), QByteArray("old archive"));
             QVERIFY(QFile::exists(rar));
-            QCOMPARE(ticks(w.CbListHotovo), QList<bool>({false}));
+            QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({false}));
         }
     }
 
@@ -370,7 +363,7 @@ private slots:
         QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
         QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA")));
         QVERIFY(!QFile::exists(i.archivFirmy(QStringLiteral("ALFA"))));
-        QCOMPARE(ticks(w.CbListHotovo), QList<bool>({false}));
+        QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({false}));
     }
 
     void passwordOnlyInTheToolsEnvironment()
@@ -498,7 +491,7 @@ private slots:
         // Beta's window lasted its own tool's time, past Alfa's end at 3 s.
         QVERIFY2(betaSkoncila >= 4000, qPrintable(QString::number(betaSkoncila)));
         QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("BETA"))), QStringList({"beta 1"}));
-        QCOMPARE(ticks(w.CbListHotovo), QList<bool>({false, true}));
+        QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({false, true}));
     }
 
     void runAtStartUpBacksUpAndAsksToEnd()
