@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "backup/firmy.h"
+
 // Plain steps of the backup run: the dated folder, the archive's name and
 // the backup tool's command. Nothing here touches a window or the disk.
 
@@ -26,7 +28,8 @@ QString zdrojovaCesta(const QString &co, const QString &GlLogCestaExe);
 QString velkaAscii(const QString &text);
 
 // The archive's base name from the company's path: the last folder before
-// "FRIN.GDB" (then "KELPO.GDB"), upper-cased. Both '\' and '/' separate.
+// "FRIN.GDB" (then "KELPO.GDB"), however deep, upper-cased. Both '\' and '/'
+// separate.
 // `co` receives the base name and `cil` base name + ".gbk"; `cil` stays
 // empty when the path names neither file.
 struct NazevArchivu
@@ -36,11 +39,28 @@ struct NazevArchivu
 };
 NazevArchivu odvodNazevArchivu(const QString &cesta);
 
+// The archive names of the whole company list, row by row. Where companies'
+// base names are equal, the first in the list keeps it and every later one
+// gets "<BASE>_<CISLO>", so no archive overwrites another's. The names do not
+// depend on which companies are ticked.
+QList<NazevArchivu> nazvyArchivu(const QList<FirmaRadek> &firmy);
+
 // A base name that keeps the archive inside the dated folder.
 bool bezpecnyZaklad(const QString &co);
 
+// gbak records only 255 bytes of a database's name; an archive made from a
+// longer path does not restore.
+bool cestaPrilisDlouha(const QString &cesta);
+
+// Whether a program started with this environment reads text as UTF-8:
+// LC_ALL, else LC_CTYPE, else LANG, else "C" decides. The second form reads
+// the program's own environment.
+bool utf8Prostredi(const QByteArray &lcAll, const QByteArray &lcCtype, const QByteArray &lang);
+bool utf8Prostredi();
+
 // The backup tool's command as it is run: program and argument list, the
-// password only in the tool's environment.
+// password only in the tool's environment, and LC_ALL=C.UTF-8 there unless
+// the environment is UTF-8 already (`utf8`).
 struct PrikazZalohy
 {
     QString program;                  // umisteni
@@ -51,7 +71,7 @@ struct PrikazZalohy
 };
 PrikazZalohy sestavPrikaz(const QString &GlFyzCestaExe, const QString &uzivjmeno,
                           const QString &heslo, const QString &zdrojcesta,
-                          const QString &KamSoub);
+                          const QString &KamSoub, bool utf8);
 
 // The tool's file name on this platform.
 QString nazevNastroje();

@@ -20,6 +20,16 @@ QString chybovyText(const QSqlError &chyba)
     return driver + QStringLiteral(": ") + db;
 }
 
+// A CHAR column comes back padded with blanks.
+QString bezKoncovychMezer(QString text)
+{
+    qsizetype konec = text.size();
+    while (konec > 0 && text.at(konec - 1) == u' ')
+        --konec;
+    text.truncate(konec);
+    return text;
+}
+
 } // namespace
 
 void pripojHlavniDatabazi(QSqlDatabase &db, const QString &jmeno,
@@ -42,8 +52,9 @@ QList<FirmaRadek> nactiFirmy(const QSqlDatabase &db)
         throw AppError(chybovyText(TabMultaci.lastError()));
     QList<FirmaRadek> radky;
     while (TabMultaci.next()) {
-        radky.append({TabMultaci.value(QStringLiteral("NAZEV")).toString(),
-                      TabMultaci.value(QStringLiteral("CESTA")).toString()});
+        radky.append({bezKoncovychMezer(TabMultaci.value(QStringLiteral("NAZEV")).toString()),
+                      bezKoncovychMezer(TabMultaci.value(QStringLiteral("CESTA")).toString()),
+                      TabMultaci.value(QStringLiteral("CISLO")).toString()});
     }
     if (TabMultaci.lastError().isValid())
         throw AppError(chybovyText(TabMultaci.lastError()));

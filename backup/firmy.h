@@ -6,8 +6,9 @@
 
 class QSqlDatabase;
 
-// One row of the company table: [0] the name (NAZEV), [1] the database path (CESTA).
-using FirmaRadek = std::array<QString, 2>;
+// One row of the company table: [0] the name (NAZEV), [1] the database path
+// (CESTA), [2] the company's number (CISLO) as text.
+using FirmaRadek = std::array<QString, 3>;
 
 // Opens the main database with the installation's credentials, character set
 // WIN1250 and dialect 3, without any login prompt. A local path opens through
@@ -16,6 +17,7 @@ using FirmaRadek = std::array<QString, 2>;
 void pripojHlavniDatabazi(QSqlDatabase &db, const QString &jmeno,
                           const QString &uzivjmeno, const QString &heslo);
 
-// The rows of MULTACI in ascending CISLO order; a null reads as empty text.
+// The rows of MULTACI in ascending CISLO order; a null reads as empty text,
+// and the blanks a CHAR column pads NAZEV and CESTA with are dropped.
 // Throws AppError when the query fails.
 QList<FirmaRadek> nactiFirmy(const QSqlDatabase &db);

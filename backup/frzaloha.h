@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "backup/archivace.h"
 #include "backup/firmy.h"
 #include "backup/zalohastav.h"
 
@@ -83,8 +84,8 @@ private:
     void setOuterHeight(int height);
     void repaintNow();
     void ukazStav(QLabel *label, const QString &text);
-    // Backs up company i of the list; false when the run must stop there.
-    bool zalohujFirmu(int i);
+    // Backs up company i of the list under the archive name given.
+    void zalohujFirmu(int i, const NazevArchivu &nazev);
 
     QString m_exeDir;
     QString m_selectDirLast;  // the folder confirmed last in the folder dialog

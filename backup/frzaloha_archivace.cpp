@@ -13,7 +13,7 @@
 #include "backup/archivace.h"
 #include "backup/frvlzaloha.h"
 #include "backup/mazdisketu.h"
-#include "backup/puvodniarchiv.h"
+#include "backup/novyarchiv.h"
 #include "backup/spravnyden.h"
 #include "components/trim.h"
 #include "components/checkgroup.h"
@@ -68,46 +68,44 @@ void TFrZaloha::spustarchivaci()
     repaintNow();
     CbListHotovo->setEnabled(true);
 
+    // Names over the whole list, so ticking never renames an archive.
+    const QList<NazevArchivu> nazvy = nazvyArchivu(FSezFirem);
     const int pocet = CbList->count();
     for (int i = 0; i < pocet; ++i) {
         repaintNow();
-        if (!CbList->isChecked(i))
-            continue;
-        if (!zalohujFirmu(i))
-            break;
+        if (CbList->isChecked(i))
+            zalohujFirmu(i, nazvy.at(i));
     }
 
     close();
     UlozCFG();
 }
 
-bool TFrZaloha::zalohujFirmu(int i)
+void TFrZaloha::zalohujFirmu(int i, const NazevArchivu &nazev)
 {
     bool prepis = true;
     stav.nazevar = FSezFirem.at(i)[0];
     stav.co = FSezFirem.at(i)[1];
     stav.zdrojcesta = zdrojovaCesta(stav.co, stav.GlLogCestaExe);
-    const NazevArchivu nazev = odvodNazevArchivu(stav.co);
     stav.co = nazev.co;
     stav.cil = nazev.cil;
     stav.KamSoub = trimControls(stav.kamDir) + QDir::separator() + stav.cil;
     ukazStav(CbCesta, QStringLiteral("Budu zalohovat ") + stav.KamSoub);
 
-    // A path that names neither file ends the run, without a message.
-    if (stav.cil.isEmpty())
-        return false;
-
     const QStringList neprobehla = {QStringLiteral("Archivace"), stav.nazevar,
                                     QStringLiteral("NEPROBĚHLA v pořádku.")};
-    // A base name that is empty, "." or "..", or still holds a separator
-    // would put the archive outside the dated folder; a source or archive
-    // path starting with '-' would read as a switch of the tool.
-    if (!bezpecnyZaklad(stav.co) || stav.zdrojcesta.startsWith(u'-')
-        || stav.KamSoub.startsWith(u'-')) {
+    // No archive for a path naming neither file, nor for a base name that is
+    // empty, "." or ".." (it would not stay inside the dated folder); a source
+    // or archive path starting with '-' would read as a switch of the tool,
+    // and a longer source path than gbak records would give an archive that
+    // does not restore.
+    if (stav.cil.isEmpty() || !bezpecnyZaklad(stav.co) || stav.zdrojcesta.startsWith(u'-')
+        || stav.KamSoub.startsWith(u'-') || cestaPrilisDlouha(stav.zdrojcesta)) {
         Info(QStringLiteral("Hotovo"), neprobehla, 1);
-        return true;
+        return;
     }
 
+    uklidPozustatky(stav.KamSoub);
     if (stav.upozorni && jeSoubor(stav.KamSoub)) {
         PromptB(QStringLiteral("Pozor"),
                 {QStringLiteral("Soubor ") + stav.KamSoub + QStringLiteral(" existuje."),
@@ -116,14 +114,13 @@ bool TFrZaloha::zalohujFirmu(int i)
                 prepis);
     }
     if (!prepis)
-        return true;
+        return;
 
-    // The archive already there stays safe until the new one is good.
-    PuvodniArchiv puvodni(stav.KamSoub);
-    Mazdisketu();
-
+    // The tool writes under a temporary name; the archive and its older
+    // companions stay as they are until the new archive is whole.
+    stav.docasny = docasnyNazev(stav.KamSoub);
     const PrikazZalohy prikaz = sestavPrikaz(stav.GlFyzCestaExe, stav.uzivjmeno, stav.heslo,
-                                             stav.zdrojcesta, stav.KamSoub);
+                                             stav.zdrojcesta, stav.docasny, utf8Prostredi());
     stav.prikaz = prikaz.prikaz;
     ukazStav(CbPrikaz, QStringLiteral("Zálohovací příkaz ") + stav.prikaz);
     stav.umisteni = prikaz.program;
@@ -134,10 +131,15 @@ bool TFrZaloha::zalohujFirmu(int i)
     const std::optional<ProcessOutcome> vysledek = TFrVlZaloha::zalohuj(
         this, {stav.zdrojcesta, stav.KamSoub, prikaz.program, prikaz.argumenty, prikaz.prostredi});
 
-    // Done only when the tool ended well and left the archive behind.
-    const bool hotovo = vysledek && vysledek->succeeded() && jeSoubor(stav.KamSoub);
+    // Done only when the tool ended well and its archive took the name.
+    const bool hotovo =
+        vysledek && vysledek->succeeded() && dokonciArchiv(stav.docasny, stav.KamSoub);
+    if (!hotovo)
+        QFile::remove(stav.docasny);
+    stav.docasny.clear();
+
     if (hotovo) {
-        puvodni.zahod();
+        Mazdisketu();
         CbListHotovo->setChecked(i, true);
         if (stav.oznam) {
             Info(QStringLiteral("Hotovo"),
@@ -146,10 +148,8 @@ bool TFrZaloha::zalohujFirmu(int i)
                  1);
         }
     } else {
-        puvodni.vrat();
         Info(QStringLiteral("Hotovo"), neprobehla, 1);
     }
-    return true;
 }
 
 void TFrZaloha::Mazdisketu()

@@ -40,7 +40,12 @@ QStringList cestyKeSmazani(const QString &kamDir, const QString &co)
 QString smazStareArchivy(const QString &kamDir, const QString &co)
 {
     // A failed deletion (no such file, a folder, no permission) is passed over.
-    for (const QString &kkaa : cestyKeSmazani(kamDir, co))
+    // The last name is the archive itself, which the new archive replaces in
+    // one step instead.
+    QStringList cesty = cestyKeSmazani(kamDir, co);
+    if (!cesty.isEmpty())
+        cesty.removeLast();
+    for (const QString &kkaa : std::as_const(cesty))
         QFile::remove(kkaa);
     return co + QLatin1String(pripony.back());
 }

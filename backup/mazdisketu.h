@@ -12,7 +12,9 @@
 // (empty, or holding "/" or "\").
 QStringList cestyKeSmazani(const QString &kamDir, const QString &co);
 
-// Tries each deletion once, silently passing over failures; returns the last
-// file name (base name + ".gbk"), which the caller stores in `cil`.
-// Only files are removed: a folder of one of these names stays.
+// Run once the new archive is in place: tries each deletion but the last
+// (the archive itself, base name + ".gbk", which the new one has replaced)
+// once, silently passing over failures; returns that last file name, which
+// the caller stores in `cil`. Only files are removed: a folder of one of
+// these names stays.
 QString smazStareArchivy(const QString &kamDir, const QString &co);

@@ -30,4 +30,6 @@ struct ZalohaStav
     QString prikaz;
     QString umisteni;
     QString exesparametrem;
+    // Where the tool writes the new archive while it runs; empty otherwise.
+    QString docasny;
 };

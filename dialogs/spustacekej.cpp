@@ -3,12 +3,16 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char **environ;
@@ -83,7 +87,11 @@ struct SpawnSetup final
             // The calling thread's blocked and ignored signals are ours, not the child's.
             && posix_spawnattr_setsigmask(&attr, &none) == 0
             && posix_spawnattr_setsigdefault(&attr, &all) == 0
-            && posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+            // A session of its own: no controlling terminal to ask on (a full
+            // disk makes gbak wait for an answer there), and a process group
+            // that can be stopped as a whole.
+            && posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF
+                                                   | POSIX_SPAWN_SETSID) == 0;
     }
     ~SpawnSetup()
     {
@@ -95,6 +103,47 @@ struct SpawnSetup final
     SpawnSetup(const SpawnSetup &) = delete;
     SpawnSetup &operator=(const SpawnSetup &) = delete;
 };
+
+// The programs started here that have not yet been reaped, each the leader
+// of its own process group. A pid stays listed until its process has ended,
+// and an ended process is reaped only after it left the list, so a signal
+// sent under the lock never reaches a group whose number was reused.
+std::mutex g_spusteneZamek;
+std::set<pid_t> g_spustene;
+
+bool nejakySpusteny()
+{
+    const std::lock_guard<std::mutex> lock(g_spusteneZamek);
+    return !g_spustene.empty();
+}
+
+void posliSkupinam(int signal)
+{
+    const std::lock_guard<std::mutex> lock(g_spusteneZamek);
+    for (const pid_t pid : g_spustene)
+        ::kill(-pid, signal);
+}
+
+bool pockejNaKonec(std::chrono::milliseconds lhuta)
+{
+    const auto konec = std::chrono::steady_clock::now() + lhuta;
+    while (nejakySpusteny()) {
+        if (std::chrono::steady_clock::now() >= konec)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Waits until `pid` has ended without reaping it, then takes it off the list.
+void pockejAOdhlas(pid_t pid)
+{
+    siginfo_t info;
+    while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) == -1 && errno == EINTR) {
+    }
+    const std::lock_guard<std::mutex> lock(g_spusteneZamek);
+    g_spustene.erase(pid);
+}
 
 } // namespace
 
@@ -128,9 +177,14 @@ ProcessOutcome SpustACekej(const QString &program, const QStringList &arguments,
         return outcome;
 
     pid_t pid = 0;
-    if (posix_spawnp(&pid, path.constData(), &setup.actions, &setup.attr, argv.pointers(),
-                     envp.pointers()) != 0)
-        return outcome;
+    {
+        const std::lock_guard<std::mutex> lock(g_spusteneZamek);
+        if (posix_spawnp(&pid, path.constData(), &setup.actions, &setup.attr, argv.pointers(),
+                         envp.pointers()) != 0)
+            return outcome;
+        g_spustene.insert(pid);
+    }
+    pockejAOdhlas(pid);
 
     int status = 0;
     pid_t waited;
@@ -150,6 +204,15 @@ ProcessOutcome SpustACekej(const QString &program, const QStringList &arguments,
         outcome.exitCode = WEXITSTATUS(status);
     }
     return outcome;
+}
+
+void ZastavSpustene(int lhutaMs)
+{
+    posliSkupinam(SIGTERM);
+    if (pockejNaKonec(std::chrono::milliseconds(lhutaMs)))
+        return;
+    posliSkupinam(SIGKILL);
+    pockejNaKonec(std::chrono::milliseconds(1000));
 }
 
 QString composeCommandLine(const QString &program, const QStringList &arguments)

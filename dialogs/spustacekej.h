@@ -20,7 +20,8 @@ struct ProcessOutcome {
 // The child gets the caller's environment with `extraEnvironment` added
 // (replacing variables of the same name), the caller's current directory,
 // standard input from /dev/null, the caller's standard output and error, and
-// no other descriptor.
+// no other descriptor. It runs in a session of its own, so it has no
+// controlling terminal, and leads its own process group.
 //
 // `viditelnost` is the show-window state of the child's first window
 // (0 = hidden). On POSIX a program started this way has no window to show or
@@ -28,6 +29,12 @@ struct ProcessOutcome {
 ProcessOutcome SpustACekej(const QString &program, const QStringList &arguments,
                            quint16 viditelnost,
                            const QMap<QString, QString> &extraEnvironment = {});
+
+// Stops every program that SpustACekej started and that still runs, with
+// whatever it started in turn: each process group gets SIGTERM, and SIGKILL
+// when it has not ended within `lhutaMs`. Returns once they have ended (the
+// waiting callers then return too), or about a second after SIGKILL.
+void ZastavSpustene(int lhutaMs);
 
 // For display only: the program and arguments joined with blanks, arguments that
 // hold blanks or quotes put in double quotes. Never used to start anything.

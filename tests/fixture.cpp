@@ -111,19 +111,35 @@ void Installation::writeFrinSet(const QString &user, const QString &password) co
     writeFrinSetText(QStringLiteral("[IB]\r\n%1\r\n%2\r\n").arg(user, password));
 }
 
-void Installation::createMainDatabase(const QList<FixtureCompany> &rows) const
+namespace {
+
+QString insertRows(const QList<FixtureCompany> &rows)
 {
-    QString script = QStringLiteral(
-        "create database '%1' user 'SYSDBA' default character set WIN1250;\n"
-        "create table multaci (cislo integer, nazev varchar(60), cesta varchar(250), pocbytu integer);\n"
-        "grant select on multaci to public;\n")
-                         .arg(path(QStringLiteral("data/base/frin.gdb")));
+    QString script;
     for (const FixtureCompany &row : rows) {
         script += QStringLiteral("insert into multaci values (%1, %2, %3, 0);\n")
                       .arg(sqlText(row.cislo), sqlText(row.nazev), sqlText(row.cesta));
     }
-    script += QStringLiteral("commit;\n");
-    runIsql(script);
+    return script + QStringLiteral("commit;\n");
+}
+
+} // namespace
+
+void Installation::createMainDatabase(const QList<FixtureCompany> &rows, bool charColumns) const
+{
+    const QString text = charColumns ? QStringLiteral("char") : QStringLiteral("varchar");
+    const QString script = QStringLiteral(
+        "create database '%1' user 'SYSDBA' default character set WIN1250;\n"
+        "create table multaci (cislo integer, nazev %2(60), cesta %2(250), pocbytu integer);\n"
+        "grant select on multaci to public;\n")
+                         .arg(path(QStringLiteral("data/base/frin.gdb")), text);
+    runIsql(script + insertRows(rows));
+}
+
+void Installation::addCompanies(const QList<FixtureCompany> &rows) const
+{
+    runIsql(QStringLiteral("connect '%1' user 'SYSDBA';\n").arg(path(QStringLiteral("data/base/frin.gdb")))
+            + insertRows(rows));
 }
 
 void Installation::linkGbak() const

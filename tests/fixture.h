@@ -36,8 +36,11 @@ public:
     QByteArray readFile(const QString &relative) const;
 
     // data/base/frin.gdb with MULTACI holding these rows (inserted in the
-    // order given, so CISLO order can differ from storage order).
-    void createMainDatabase(const QList<FixtureCompany> &rows) const;
+    // order given, so CISLO order can differ from storage order). NAZEV and
+    // CESTA are VARCHAR, or CHAR (padded with blanks) when `charColumns`.
+    void createMainDatabase(const QList<FixtureCompany> &rows, bool charColumns = false) const;
+    // Adds rows to MULTACI of an existing main database.
+    void addCompanies(const QList<FixtureCompany> &rows) const;
 
     // A symbolic link named gbak in the installation folder to Firebird's gbak.
     void linkGbak() const;

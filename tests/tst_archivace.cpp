@@ -82,9 +82,14 @@ private slots:
             << "D:\\KELPO.GDB\\FRIN.GDB" << "" << ".gbk" << false;
         QTest::newRow("dot dot") << "data\\..\\frin.gdb" << ".." << "...gbk" << false;
         QString deep = QStringLiteral("C:");
-        for (int i = 0; i < 21; ++i)
+        for (int i = 0; i < 40; ++i)
             deep += QStringLiteral("\\d%1").arg(i);
-        QTest::newRow("21 separators leave one") << deep + "\\frin.gdb" << "D19\\D20" << "D19\\D20.gbk" << false;
+        QTest::newRow("40 folders deep") << deep + "\\frin.gdb" << "D39" << "D39.gbk" << true;
+        QTest::newRow("absolute POSIX, 25 deep")
+            << QStringLiteral("/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/u/v/w/x/rok/frin.gdb") << "ROK"
+            << "ROK.gbk" << true;
+        QTest::newRow("dot") << "data/./frin.gdb" << "." << "..gbk" << false;
+        QTest::newRow("empty folder name") << "data//frin.gdb" << "" << ".gbk" << false;
     }
     void archiveName()
     {
@@ -98,12 +103,110 @@ private slots:
         QCOMPARE(bezpecnyZaklad(n.co), safe);
     }
 
+    // Companies whose folders share a name: the first in the list keeps the
+    // name, later ones take their number; names never depend on ticks, and
+    // a generated name never takes another company's own name.
+    void archiveNamesAreDistinct_data()
+    {
+        QTest::addColumn<QStringList>("cesty");
+        QTest::addColumn<QStringList>("cisla");
+        QTest::addColumn<QStringList>("nazvy");
+        QTest::newRow("no collision")
+            << QStringList{"firmy/alfa/frin.gdb", "firmy/beta/kelpo.gdb"} << QStringList{"1", "2"}
+            << QStringList{"ALFA.gbk", "BETA.gbk"};
+        QTest::newRow("two of one name")
+            << QStringList{"firmy/alfa/rok/frin.gdb", "firmy/beta/rok/frin.gdb"} << QStringList{"3", "7"}
+            << QStringList{"ROK.gbk", "ROK_7.gbk"};
+        QTest::newRow("case of a to z does not tell apart")
+            << QStringList{"a/Rok/frin.gdb", "b/rok/FRIN.GDB", "c/ROK/kelpo.gdb"} << QStringList{"1", "2", "3"}
+            << QStringList{"ROK.gbk", "ROK_2.gbk", "ROK_3.gbk"};
+        QTest::newRow("a generated name is another's own")
+            << QStringList{"a/rok/frin.gdb", "b/rok/frin.gdb", "c/rok_2/frin.gdb"} << QStringList{"1", "2", "3"}
+            << QStringList{"ROK.gbk", "ROK_2_2.gbk", "ROK_2.gbk"};
+        QTest::newRow("neither file and unsafe names take part in nothing")
+            << QStringList{"a/x.fdb", "frin.gdb", "b/frin.gdb", "c/../frin.gdb", "d/../frin.gdb", "e/b/frin.gdb"}
+            << QStringList{"1", "2", "3", "4", "5", "6"}
+            << QStringList{"", ".gbk", "B.gbk", "...gbk", "...gbk", "B_6.gbk"};
+        QTest::newRow("number missing") << QStringList{"a/rok/frin.gdb", "b/rok/frin.gdb"}
+                                        << QStringList{"1", ""} << QStringList{"ROK.gbk", "ROK_.gbk"};
+    }
+    void archiveNamesAreDistinct()
+    {
+        QFETCH(QStringList, cesty);
+        QFETCH(QStringList, cisla);
+        QFETCH(QStringList, nazvy);
+        QList<FirmaRadek> firmy;
+        for (qsizetype i = 0; i < cesty.size(); ++i)
+            firmy.append({QStringLiteral("Firma"), cesty.at(i), cisla.at(i)});
+        const QList<NazevArchivu> dane = nazvyArchivu(firmy);
+        QStringList cile;
+        for (qsizetype i = 0; i < dane.size(); ++i) {
+            cile << dane.at(i).cil;
+            if (!dane.at(i).cil.isEmpty())
+                QCOMPARE(dane.at(i).cil, dane.at(i).co + QStringLiteral(".gbk"));
+        }
+        QCOMPARE(cile, nazvy);
+    }
+
+    void pathLengthAsGbakRecordsIt_data()
+    {
+        QTest::addColumn<QString>("cesta");
+        QTest::addColumn<bool>("dlouha");
+        QTest::newRow("255 bytes") << QString(255, u'a') << false;
+        QTest::newRow("256 bytes") << QString(256, u'a') << true;
+        // 128 letters of two bytes each: 256 bytes in 128 characters.
+        QTest::newRow("Czech letters count twice") << QString(128, u'ř') << true;
+        QTest::newRow("127 Czech letters and one more") << QString(127, u'ř') + u'a' << false;
+    }
+    void pathLengthAsGbakRecordsIt()
+    {
+        QFETCH(QString, cesta);
+        QFETCH(bool, dlouha);
+        QCOMPARE(cestaPrilisDlouha(cesta), dlouha);
+    }
+
+    void utf8Environment_data()
+    {
+        QTest::addColumn<QByteArray>("lcAll");
+        QTest::addColumn<QByteArray>("lcCtype");
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << false;
+        QTest::newRow("C") << QByteArray("C") << QByteArray() << QByteArray() << false;
+        QTest::newRow("POSIX in LANG") << QByteArray() << QByteArray() << QByteArray("POSIX") << false;
+        QTest::newRow("C.UTF-8 in LANG") << QByteArray() << QByteArray() << QByteArray("C.UTF-8") << true;
+        QTest::newRow("LC_ALL over LANG") << QByteArray("C") << QByteArray() << QByteArray("C.UTF-8") << false;
+        QTest::newRow("LC_CTYPE over LANG") << QByteArray() << QByteArray("C.UTF-8") << QByteArray("C") << true;
+        QTest::newRow("locale not installed")
+            << QByteArray("xx_NOWHERE.UTF-8") << QByteArray() << QByteArray() << false;
+    }
+    void utf8Environment()
+    {
+        QFETCH(QByteArray, lcAll);
+        QFETCH(QByteArray, lcCtype);
+        QFETCH(QByteArray, lang);
+        QFETCH(bool, utf8);
+        QCOMPARE(utf8Prostredi(lcAll, lcCtype, lang), utf8);
+    }
+
+    void toolGetsUtf8OnlyWhenNeeded()
+    {
+        const auto prostredi = [](bool utf8) {
+            return sestavPrikaz(QStringLiteral("/prog/"), QStringLiteral("SYSDBA"), QStringLiteral("x"),
+                                QStringLiteral("/d/frin.gdb"), QStringLiteral("/z/A.gbk"), utf8)
+                .prostredi;
+        };
+        QVERIFY(!prostredi(true).contains(QStringLiteral("LC_ALL")));
+        QCOMPARE(prostredi(false).value(QStringLiteral("LC_ALL")), QStringLiteral("C.UTF-8"));
+        QCOMPARE(prostredi(false).value(QStringLiteral("ISC_PASSWORD")), QStringLiteral("x"));
+    }
+
     void commandKeepsPasswordOutOfArguments()
     {
         const PrikazZalohy p = sestavPrikaz(QStringLiteral("/prog/"), QStringLiteral("ADMIN X"),
                                             QStringLiteral("tajné heslo"),
                                             QStringLiteral("/data/\"a b\"/frin.gdb"),
-                                            QStringLiteral("/z/20251209/A B.gbk"));
+                                            QStringLiteral("/z/20251209/A B.gbk"), true);
         QCOMPARE(p.program, QStringLiteral("/prog/") + nazevNastroje());
         QCOMPARE(p.argumenty, QStringList({"-b", "-user", "ADMIN X", "/data/\"a b\"/frin.gdb",
                                            "/z/20251209/A B.gbk"}));

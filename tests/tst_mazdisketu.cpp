@@ -114,7 +114,8 @@ void TestMazdisketu::deletesOnlyTheFormedNames()
     const QString cil = smazStareArchivy("  " + dir.path() + "\t\n", QStringLiteral("ABC"));
 
     QCOMPARE(cil, QStringLiteral("ABC.gbk"));
-    QStringList left = others;
+    // The archive itself is replaced by the new one, not deleted.
+    QStringList left = others + QStringList{"ABC.gbk"};
     left.sort();
     QCOMPARE(entries(dir.path()), left);
 }
@@ -135,7 +136,7 @@ void TestMazdisketu::folderOfAnArchiveNameIsPassedOver()
 
     QCOMPARE(smazStareArchivy(dir.path(), QStringLiteral("ABC")), QStringLiteral("ABC.gbk"));
 
-    QCOMPARE(entries(dir.path()), QStringList{"ABC.a03"});
+    QCOMPARE(entries(dir.path()), (QStringList{"ABC.a03", "ABC.gbk"}));
     QVERIFY(QFileInfo(dir.filePath("ABC.a03")).isDir());
     QCOMPARE(entries(dir.filePath("ABC.a03")), QStringList{"inside.gbk"});
 }

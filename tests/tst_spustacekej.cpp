@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,6 +213,62 @@ private slots:
         worker.join();
         QCOMPARE(o.kind, ProcessOutcome::Kind::Exited);
         QCOMPARE(o.exitCode, 4);
+    }
+
+    void startsInASessionOfItsOwn()
+    {
+        // Fields 1, 5 and 6 of /proc/PID/stat: pid, process group, session.
+        const QString out = path("session.txt");
+        const ProcessOutcome o = SpustACekej(
+            Shell, {"-c", "read -r pid comm state ppid pgrp sid rest < /proc/$$/stat; "
+                          "echo \"$pid $pgrp $sid\" > \"$0\"", out}, 0);
+        QVERIFY(o.succeeded());
+        const QStringList ids = QString::fromUtf8(readAll(out)).split(u' ', Qt::SkipEmptyParts);
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(ids.at(1).trimmed(), ids.at(0));
+        QCOMPARE(ids.at(2).trimmed(), ids.at(0));
+        QVERIFY(ids.at(0).toInt() != int(::getsid(0)));
+    }
+
+    // A running program and what it started are stopped as one group: by
+    // SIGTERM, or by SIGKILL once the grace period is over.
+    void stopsRunningProgramsWithTheirGroups_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("ends on TERM") << "" << int(SIGTERM);
+        QTest::newRow("ignores TERM") << "trap '' TERM; " << int(SIGKILL);
+    }
+    void stopsRunningProgramsWithTheirGroups()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(int, signal);
+        const QString started = path("started.txt");
+        QFile::remove(started);
+        ProcessOutcome o;
+        std::thread worker([&] {
+            o = SpustACekej(Shell, {"-c", prefix + "sleep 30 & echo $! > \"$0.tmp\"; "
+                                                   "mv \"$0.tmp\" \"$0\"; wait", started}, 0);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 5000);
+        const pid_t sleeper = pid_t(readAll(started).trimmed().toInt());
+        QVERIFY(sleeper > 0);
+
+        QElapsedTimer hodiny;
+        hodiny.start();
+        ZastavSpustene(300);
+        worker.join();
+        QVERIFY2(hodiny.elapsed() < 2000, qPrintable(QString::number(hodiny.elapsed())));
+        QCOMPARE(o.kind, ProcessOutcome::Kind::Signalled);
+        QCOMPARE(o.exitCode, signal);
+        // The grandchild went with its group (it may linger a moment as a zombie of init).
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(sleeper, 0) == -1
+                                     || readAll(QStringLiteral("/proc/%1/stat").arg(sleeper)).contains(") Z"),
+                                 2000);
+        // Nothing left to stop: returns at once.
+        hodiny.restart();
+        ZastavSpustene(300);
+        QVERIFY(hodiny.elapsed() < 200);
     }
 
     void composeCommandLine_data()

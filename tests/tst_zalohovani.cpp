@@ -21,101 +21,7 @@
 #include "fixture.h"
 #include "modaldriver.h"
 #include "testmain.h"
-
-namespace {
-
-struct Zprava
-{
-    QString titulek;
-    QString text;
-};
-
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-}
-
-// Answers every message and question the run shows, recording them.
-class Odpovedi final
-{
-public:
-    explicit Odpovedi(bool ano = true)
-        : m_driver([this, ano](QWidget *modal) {
-              if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                  // The default error box: record it so the test fails, not hangs.
-                  zpravy.append({box->windowTitle(), box->text()});
-                  box->accept();
-                  return;
-              }
-              auto *message = modal->findChild<QLabel *>(QStringLiteral("Message"));
-              if (!message)
-                  return;
-              zpravy.append({modal->windowTitle(), message->text()});
-              const char *button = ano ? "Yes" : "No";
-              auto *answer = modal->findChild<QPushButton *>(QLatin1String(button));
-              if (!answer)
-                  answer = modal->findChild<QPushButton *>(QStringLiteral("OK"));
-              QVERIFY(answer);
-              answer->click();
-          })
-    {
-    }
-
-    QStringList titulky() const
-    {
-        QStringList t;
-        for (const Zprava &z : zpravy)
-            t << z.titulek;
-        return t;
-    }
-
-    QList<Zprava> zpravy;
-
-private:
-    ModalDriver m_driver;
-};
-
-// A test installation with company databases, gbak and the target folder.
-struct Instalace
-{
-    Installation inst;
-    QString archiv;
-
-    explicit Instalace(const QList<FixtureCompany> &firmy, const QString &volby = QStringLiteral(
-                                                               "upozorneni=1\r\noznameni=1\r\nkecani=1\r\n"))
-    {
-        inst.writeFrinSet();
-        inst.createMainDatabase(firmy);
-        inst.linkGbak();
-        archiv = inst.path(QStringLiteral("archiv"));
-        QDir().mkpath(archiv);
-        inst.writeFile(QStringLiteral("zaloha.kac"),
-                       (QStringLiteral("[DEFINICE]\r\ncesta=") + archiv + QStringLiteral("\r\nmetoda=0\r\n")
-                        + volby)
-                           .toUtf8());
-    }
-
-    QString archivFirmy(const QString &base) const
-    {
-        return archiv + QDir::separator() + today() + QDir::separator() + base + QStringLiteral(".gbk");
-    }
-
-    void firma(const QString &relative, int rows, const QString &tag) const
-    {
-        createCompanyDatabase(inst.path(relative), rows, tag);
-    }
-
-    // A stand-in for the backup tool: a shell script in the program folder.
-    void nastroj(const QByteArray &script) const
-    {
-        QFile::remove(inst.path(QStringLiteral("gbak")));
-        inst.writeFile(QStringLiteral("gbak"), "#!/bin/sh\n" + script);
-        QFile::setPermissions(inst.path(QStringLiteral("gbak")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-};
-
-} // namespace
+#include "zalohovani.h"
 
 // The backup run against real embedded databases and the real gbak.
 class TestZalohovani : public QObject
@@ -257,40 +163,46 @@ private slots:
         }
     }
 
-    void pathNamingNeitherFileStopsTheRun()
+    // A company whose path gives no archive name (neither file named, no
+    // path at all, a base name of "..") gets the failure message; the run
+    // goes on with the next. A path of any depth names its archive after its
+    // last folder.
+    void companyWithoutArchiveNameFailsAlone()
     {
+        QString deep = QStringLiteral("firmy");
+        for (int k = 0; k < 24; ++k)
+            deep += QStringLiteral("/d%1").arg(k);
         Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")},
                      {2, QStringLiteral("Divná"), QStringLiteral("firmy/divna/data.fdb")},
-                     {3, QStringLiteral("Gama"), QStringLiteral("firmy/gama/frin.gdb")}});
+                     {3, QStringLiteral("Bez cesty"), QVariant()},
+                     {4, QStringLiteral("Prázdná"), QStringLiteral("")},
+                     {5, QStringLiteral("Nahoru"), QStringLiteral("firmy/../frin.gdb")},
+                     {6, QStringLiteral("Hluboká"), deep + QStringLiteral("/frin.gdb")},
+                     {7, QStringLiteral("Gama"), QStringLiteral("firmy/gama/frin.gdb")}});
         i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
+        i.firma(QStringLiteral("frin.gdb"), 1, QStringLiteral("nahoru"));
+        i.firma(deep + QStringLiteral("/frin.gdb"), 2, QStringLiteral("deep"));
         i.firma(QStringLiteral("firmy/gama/frin.gdb"), 1, QStringLiteral("gama"));
         TFrZaloha w(i.inst.root());
         w.show();
         Odpovedi odpovedi;
         w.BtnOKClick();
-        QCOMPARE(odpovedi.zpravy.size(), 0);
-        QVERIFY(QFile::exists(i.archivFirmy(QStringLiteral("ALFA"))));
-        QVERIFY(!QFile::exists(i.archivFirmy(QStringLiteral("GAMA"))));
+        QCOMPARE(odpovedi.titulky(), QStringList(4, QStringLiteral("Hotovo")));
+        const QStringList selhaly = {QStringLiteral("Divná"), QStringLiteral("Bez cesty"),
+                                     QStringLiteral("Prázdná"), QStringLiteral("Nahoru")};
+        for (int k = 0; k < 4; ++k) {
+            QVERIFY(odpovedi.zpravy.at(k).text.contains(selhaly.at(k)));
+            QVERIFY(odpovedi.zpravy.at(k).text.contains(QStringLiteral("NEPROBĚHLA v pořádku.")));
+        }
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("ALFA"))), QStringList({"alfa 1"}));
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("D23"))).size(), 2);
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("GAMA"))), QStringList({"gama 1"}));
+        QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({true, false, false, false, false, true, true}));
+        const QString dated = i.archiv + QDir::separator() + today();
+        QCOMPARE(QDir(dated).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"ALFA.gbk", "D23.gbk", "GAMA.gbk"}));
         QVERIFY(!w.isVisible());
         QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).contains("metoda=0"));
-    }
-
-    void unsafeArchiveNameFailsThatCompanyOnly()
-    {
-        QString deep = QStringLiteral("firmy");
-        for (int k = 0; k < 21; ++k)
-            deep += QStringLiteral("/d%1").arg(k);
-        Instalace i({{1, QStringLiteral("Hluboká"), deep + QStringLiteral("/frin.gdb")},
-                     {2, QStringLiteral("Beta"), QStringLiteral("firmy/beta/frin.gdb")}});
-        i.firma(deep + QStringLiteral("/frin.gdb"), 1, QStringLiteral("deep"));
-        i.firma(QStringLiteral("firmy/beta/frin.gdb"), 1, QStringLiteral("beta"));
-        TFrZaloha w(i.inst.root());
-        Odpovedi odpovedi;
-        w.BtnOKClick();
-        QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
-        QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA")));
-        const QString dated = i.archiv + QDir::separator() + today();
-        QCOMPARE(QDir(dated).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"BETA.gbk"}));
     }
 
     void missingParentGivesNejdeAndRetryWorks()
@@ -383,8 +295,14 @@ private slots:
         QFile f(zaznam);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines, QStringList({"-b", "-user", "ADMIN -y x", i.inst.root() + odd,
-                                     i.archivFirmy(QStringLiteral("A \"B\" -C")), "ENV=tajné heslo"}));
+        const QString archiv = i.archivFirmy(QStringLiteral("A \"B\" -C"));
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.mid(0, 4), QStringList({"-b", "-user", "ADMIN -y x", i.inst.root() + odd}));
+        // The tool writes beside the archive, which then takes the file.
+        QVERIFY2(lines.at(4).startsWith(archiv + u'.') && lines.at(4).endsWith(QStringLiteral(".tmp")),
+                 qPrintable(lines.at(4)));
+        QCOMPARE(lines.at(5), QStringLiteral("ENV=tajné heslo"));
+        QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(archiv)), QByteArray("ok\n"));
         QVERIFY(!w.CbParametr->text().contains(QStringLiteral("tajné")));
         QVERIFY(!w.CbPrikaz->text().contains(QStringLiteral("tajné")));
     }
