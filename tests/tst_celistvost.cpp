@@ -18,19 +18,6 @@ namespace {
 
 const QString bezReci = QStringLiteral("upozorneni=1\r\noznameni=1\r\nkecani=0\r\n");
 
-QProcessEnvironment offscreen()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
-
-QString cteni(const QString &soubor)
-{
-    QFile f(soubor);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
-}
-
 } // namespace
 
 // Archives that are reported done restore, and no archive is lost: killed
@@ -77,7 +64,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(zacal), 30000);
         // Power gone: program and tool die at once.
         ::kill(pid_t(program.processId()), SIGKILL);
-        const int nastroj = cteni(pid).trimmed().toInt();
+        const int nastroj = QString::fromUtf8(obsahSouboru(pid)).trimmed().toInt();
         QVERIFY(nastroj > 1);
         ::kill(-nastroj, SIGKILL);
         QVERIFY(program.waitForFinished(10000));
@@ -195,7 +182,7 @@ private slots:
         QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("ALFA"))), QStringList({"alfa 1", "alfa 2"}));
         QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("BETA"))), QStringList({"beta 1"}));
         QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk", "BETA.gbk"}));
-        QCOMPARE(cteni(zaznam).split(u'\n', Qt::SkipEmptyParts),
+        QCOMPARE(QString::fromUtf8(obsahSouboru(zaznam)).split(u'\n', Qt::SkipEmptyParts),
                  QStringList({i.inst.path(QStringLiteral("firmy/alfa/frin.gdb")),
                               i.inst.path(QStringLiteral("firmy/beta/kelpo.gdb"))}));
         QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({true, false, true}));
@@ -220,7 +207,7 @@ private slots:
         p.start(QStringLiteral("script"), {"-qefc", u'\'' + program + u'\'', "/dev/null"});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
-        const QStringList radky = cteni(zaznam).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList radky = QString::fromUtf8(obsahSouboru(zaznam)).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(radky.size(), 2);
         QVERIFY2(radky.at(0) != QStringLiteral("parent=0"), "the program had no terminal");
         QCOMPARE(radky.at(1), QStringLiteral("refused"));

@@ -434,9 +434,7 @@ private slots:
         i.firma(QStringLiteral("firmy/beta/frin.gdb"), 1, QStringLiteral("beta"));
         const QString program = i.inst.copyProgram();
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(offscreen());
         p.start(program, {});
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
