@@ -1,0 +1,107 @@
+#include "components/signalwatch.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int watched[] = {SIGTERM, SIGINT, SIGHUP};
+
+// One pipe for the whole process: the handler can run at any time, even
+// after the application object is gone.
+int g_readEnd = -1;
+int g_writeEnd = -1;
+
+bool openPipe()
+{
+    static const bool open = [] {
+        int ends[2];
+        if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
+            return false;
+        g_readEnd = ends[0];
+        g_writeEnd = ends[1];
+        return true;
+    }();
+    return open;
+}
+
+void onSignal(int signo)
+{
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signo);
+    // A full pipe already holds unread numbers; losing this one loses nothing.
+    [[maybe_unused]] const ssize_t written = write(g_writeEnd, &number, 1);
+    errno = saved;
+}
+
+} // namespace
+
+SignalWatch *SignalWatch::instance()
+{
+    static QPointer<SignalWatch> watch;
+    if (!watch) {
+        QCoreApplication *app = QCoreApplication::instance();
+        Q_ASSERT_X(app, "SignalWatch::instance", "needs a QCoreApplication");
+        Q_ASSERT_X(QThread::currentThread() == app->thread(), "SignalWatch::instance",
+                   "first call on the application's thread");
+        watch = new SignalWatch(app);
+    }
+    return watch;
+}
+
+SignalWatch::SignalWatch(QObject *parent)
+    : QObject(parent)
+{
+    if (!openPipe()) {
+        qWarning("SignalWatch: cannot open a pipe; signals keep their default action");
+        return;
+    }
+    m_notifier = new QSocketNotifier(g_readEnd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SignalWatch::readPipe);
+}
+
+void SignalWatch::install()
+{
+    struct sigaction action = {};
+    // Without a pipe nothing could pass a signal on: the default action at
+    // least ends the program, where a library's handler might not.
+    action.sa_handler = m_notifier ? onSignal : SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signo : watched) {
+        struct sigaction current = {};
+        if (sigaction(signo, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO)
+            && current.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signo, &action, nullptr);
+    }
+}
+
+void SignalWatch::readPipe()
+{
+    // Everything is read before anything is emitted: a receiver may open a
+    // nested event loop, and this notifier must not fire into a half-read pipe.
+    QList<int> numbers;
+    unsigned char buffer[16];
+    for (;;) {
+        const ssize_t got = read(g_readEnd, buffer, sizeof buffer);
+        if (got > 0) {
+            for (ssize_t i = 0; i < got; ++i)
+                numbers.append(buffer[i]);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    for (const int signo : std::as_const(numbers))
+        emit terminationRequested(signo);
+}

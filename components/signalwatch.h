@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns SIGTERM, SIGINT and SIGHUP into terminationRequested() on the
+// application's thread. The handler only writes the signal's number into a
+// pipe; the pipe's notifier emits, so the signal arrives in whichever event
+// loop runs, nested modal ones included.
+//
+// Firebird's client puts its own SIGTERM and SIGINT handlers in place at the
+// first attach and keeps them: call install() again after that.
+class SignalWatch final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SignalWatch)
+public:
+    // Created on first use, on the application object's thread, as its child.
+    static SignalWatch *instance();
+
+    // Puts our handler in place of whatever handles the three signals now.
+    // A signal that is ignored stays ignored: nohup and shells ignore
+    // SIGHUP and SIGINT on purpose.
+    void install();
+
+signals:
+    void terminationRequested(int signo);
+
+private:
+    explicit SignalWatch(QObject *parent);
+    void readPipe();
+
+    QSocketNotifier *m_notifier = nullptr;
+};
