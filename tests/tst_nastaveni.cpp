@@ -11,6 +11,7 @@
 #include "components/application.h"
 #include "components/checkgroup.h"
 #include "components/inifile.h"
+#include "filesizelimit.h"
 #include "fixture.h"
 #include "modaldriver.h"
 #include "testmain.h"
@@ -309,6 +310,52 @@ private slots:
         QVERIFY(!w.isVisible());
         QCOMPARE(texts.size(), 1);
         QCOMPARE(inst.readFile(kac), expectedFile(inst.root().chopped(1), "1", "1", "1"));
+    }
+
+    void saveFailingAfterTheFirstKeyLeavesTheFileAsBefore()
+    {
+        // A save written key by key would fail half-way under a size limit
+        // just above what the erase and the first key leave.
+        Installation inst;
+        inst.writeFrinSet();
+        inst.createMainDatabase({});
+        const QByteArray before("[JINE]\r\na=1\r\n\r\n[DEFINICE]\r\ncesta=/stary\r\nmetoda=0\r\n"
+                                "upozorneni=0\r\noznameni=0\r\nkecani=1\r\n\r\n[DALSI]\r\nb=2\r\n");
+        inst.writeFile(kac, before);
+        const QString typed = QStringLiteral("/nový/cíl");
+        inst.writeFile(QStringLiteral("kroky.kac"), before);
+        IniFile kroky(inst.path(QStringLiteral("kroky.kac")));
+        kroky.eraseSection(QStringLiteral("DEFINICE"));
+        kroky.writeString(QStringLiteral("DEFINICE"), QStringLiteral("cesta"), typed);
+        const qint64 afterFirstKey = QFileInfo(kroky.fileName()).size();
+        QVERIFY(QFile::remove(kroky.fileName()));
+
+        TFrZaloha w(inst.root());
+        w.LbTextCil->setText(typed);
+        showWindow(w);
+        QStringList texts;
+        ModalDriver driver([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            texts << box->text();
+            box->accept();
+        });
+        {
+            const FileSizeLimit limit(afterFirstKey + 1);
+            QVERIFY(limit.isSet());
+            pressStorno(w, false);
+        }
+        const QString full = QDir::toNativeSeparators(QDir::cleanPath(inst.path(kac)));
+        QCOMPARE(texts, QStringList{QStringLiteral("Unable to write to ") + full + u'.'});
+        QCOMPARE(inst.readFile(kac), before);
+        QCOMPARE(QDir(inst.root()).entryList({kac + u'*'}, QDir::AllEntries | QDir::Hidden), QStringList{kac});
+        QVERIFY(w.isVisible());
+
+        // Without the limit the same press saves.
+        pressStorno(w, false);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(savedSection(inst), QStringList({QStringLiteral("cesta=") + typed, "metoda=0", "upozorneni=0",
+                                                  "oznameni=0", "kecani=1"}));
     }
 
     void roundTrip_data()
