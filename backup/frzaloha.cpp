@@ -189,13 +189,19 @@ void TFrZaloha::buildForm()
         top += 19;
     }
 
-    connect(BtnVse, &QPushButton::clicked, this, &TFrZaloha::BtnVseClick);
-    connect(BtnNikdo, &QPushButton::clicked, this, &TFrZaloha::BtnNikdoClick);
-    connect(BtnNalistuj, &QPushButton::clicked, this, &TFrZaloha::BtnNalistujClick);
-    connect(BtnOK, &QPushButton::clicked, this, &TFrZaloha::BtnOKClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &TFrZaloha::BtnCancelClick);
-    connect(BtnAktual, &QPushButton::clicked, this, &TFrZaloha::BtnAktualClick);
-    connect(CgVolby, &CheckGroup::clicked, this, &TFrZaloha::CgVolbyClick);
+    // Every handler runs through runOrShowError: an error it raises is shown
+    // here and never travels through Qt's event dispatch. A failed save of
+    // "Storno" thus leaves the window open.
+    const auto handler = [this](void (TFrZaloha::*body)()) {
+        return [this, body] { runOrShowError([this, body] { (this->*body)(); }); };
+    };
+    connect(BtnVse, &QPushButton::clicked, this, handler(&TFrZaloha::BtnVseClick));
+    connect(BtnNikdo, &QPushButton::clicked, this, handler(&TFrZaloha::BtnNikdoClick));
+    connect(BtnNalistuj, &QPushButton::clicked, this, handler(&TFrZaloha::BtnNalistujClick));
+    connect(BtnOK, &QPushButton::clicked, this, handler(&TFrZaloha::BtnOKClick));
+    connect(BtnCancel, &QPushButton::clicked, this, handler(&TFrZaloha::BtnCancelClick));
+    connect(BtnAktual, &QPushButton::clicked, this, handler(&TFrZaloha::BtnAktualClick));
+    connect(CgVolby, &CheckGroup::clicked, this, handler(&TFrZaloha::CgVolbyClick));
 }
 
 void TFrZaloha::FormCreate()

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include "components/apperror.h"
 #include "components/mainform.h"
 
 QString defaultErrorText(const QString &text)
@@ -18,4 +19,15 @@ void showDefaultError(const QString &text)
                     defaultErrorText(text), QMessageBox::Ok, MainForm());
     box.setObjectName(QStringLiteral("DefaultErrorBox"));
     box.exec();
+}
+
+bool runOrShowError(const std::function<void()> &body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception &e) {
+        showDefaultError(errorText(e));
+    }
+    return false;
 }
