@@ -15,7 +15,6 @@
 #include "backup/instalace.h"
 #include "backup/vzhled.h"
 #include "components/application.h"
-#include "components/apperror.h"
 #include "components/checkgroup.h"
 #include "components/checklistbox.h"
 #include "components/errorbox.h"
@@ -79,15 +78,10 @@ QLabel *headedColumn(QFrame *panel, const char *headingName, const QString &head
 
 TFrZaloha::TFrZaloha(const QString &exeDir, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_exeDir(exeDir),
-      m_connectionName(QStringLiteral("DbFrin-%1").arg(quintptr(this)))
+      m_exeDir(exeDir)
 {
     buildForm();
-    try {
-        FormCreate();
-    } catch (const std::exception &e) {
-        showDefaultError(errorText(e));
-    }
+    runOrShowError([this] { FormCreate(); });
     SetMainForm(this);
 }
 
@@ -95,9 +89,6 @@ TFrZaloha::~TFrZaloha()
 {
     if (MainForm() == this)
         SetMainForm(nullptr);
-    DbFrin.close();
-    DbFrin = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 void TFrZaloha::buildForm()
@@ -227,13 +218,14 @@ void TFrZaloha::FormCreate()
     stav.GlLogCestaExe = pohledy.GlLogCestaExe;
     stav.GlFyzCestaExe = pohledy.GlFyzCestaExe;
 
-    DbFrin = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
-    pripojHlavniDatabazi(DbFrin, jmenoHlavniDatabaze(frin.tcpport, stav.GlLogCestaExe),
-                         stav.uzivjmeno, stav.heslo);
-
+    // A failed connection is reported, and the window still shows the saved
+    // target and options, so that "Storno" writes back what is there.
+    const bool seznamNacten = runOrShowError([&] {
+        FSezFirem = nactiSeznamFirem(jmenoHlavniDatabaze(frin.tcpport, stav.GlLogCestaExe),
+                                     stav.uzivjmeno, stav.heslo);
+    });
     CbList->clear();
     CbListHotovo->clear();
-    FSezFirem = nactiFirmy(DbFrin);
     for (const FirmaRadek &firma : std::as_const(FSezFirem)) {
         CbList->addRow(firma[0]);
         CbListHotovo->addRow(firma[0]);
@@ -245,8 +237,10 @@ void TFrZaloha::FormCreate()
     BtnVseClick();
 
     NactiCFG();
-    if (stav.kecej) {
-        spustarchivaci();
+    // Without the company list there is nothing to run: the window waits.
+    if (stav.kecej && seznamNacten) {
+        // Whatever the run meets, the program ends after it.
+        runOrShowError([this] { spustarchivaci(); });
         ApplicationTerminate();
     }
 

@@ -1,5 +1,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -104,11 +105,11 @@ private slots:
         QCOMPARE(w.width(), 784);
     }
 
-    void unreachableDatabaseShowsOneErrorAndDesignState()
+    void unreachableDatabaseShowsOneErrorAndTheSavedSettings()
     {
         Installation inst;
         inst.writeFrinSet();
-        // Options in the settings file must not be read after a failed connection.
+        // The settings are read all the same; the run at start-up needs the list.
         inst.writeFile(QStringLiteral("zaloha.kac"),
                        "[DEFINICE]\r\ncesta=/elsewhere\r\nupozorneni=0\r\nkecani=0\r\n");
 
@@ -127,24 +128,23 @@ private slots:
 
         QCOMPARE(captions, QStringList{QStringLiteral("Trevson")});
         QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
-        QVERIFY(!texts.first().isEmpty());
+        // The driver's text, naming the main database.
+        QVERIFY2(texts.first().contains(inst.path(QStringLiteral("data/base/frin.gdb"))),
+                 qPrintable(texts.first()));
         QCOMPARE(w.CbList->count(), 0);
         QCOMPARE(w.CbListHotovo->count(), 0);
         QCOMPARE(w.PocetF(), 0);
         QVERIFY(!w.CbListHotovo->isEnabled());
         QVERIFY(w.LbPracuji->isHidden());
-        QCOMPARE(w.LbTextCil->text(), QStringLiteral("c::\\"));
-        QCOMPARE(w.stav.kamDir, QString());
-        QVERIFY(!w.stav.upozorni && !w.stav.kecej);
-        QVERIFY(!w.CgVolby->checked(0) && !w.CgVolby->checked(2));
+        QCOMPARE(w.LbTextCil->text(), QStringLiteral("/elsewhere"));
+        QCOMPARE(w.stav.kamDir, QStringLiteral("/elsewhere"));
+        QVERIFY(w.stav.upozorni && !w.stav.oznam && w.stav.kecej);
+        QVERIFY(w.CgVolby->checked(0) && !w.CgVolby->checked(1) && w.CgVolby->checked(2));
         QCOMPARE(m_terminates, 0);
-        QCOMPARE(w.size(), QSize(784, 428));
-        QCOMPARE(w.CbAdresarOK->text(), QStringLiteral("CbAdresarOK"));
-        QVERIFY(!w.CbAdresarOK->isHidden());
-        for (QLabel *label : {w.CbCesta, w.CbPrikaz, w.CbUmisteni, w.CbParametr}) {
-            QCOMPARE(label->text(), QStringLiteral("CbCesta"));
-            QVERIFY(!label->isHidden());
-        }
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/elsewhere")));
+        QCOMPARE(w.frameGeometry().height(), 423);
+        for (QLabel *label : {w.CbAdresarOK, w.CbCesta, w.CbPrikaz, w.CbUmisteni, w.CbParametr})
+            QVERIFY(label->isHidden());
     }
 
     void wrongPasswordOverServerlessPathStillConnectsEmbedded()

@@ -461,7 +461,7 @@ private slots:
         QCOMPARE(inst.readFile(kac), expectedFile(QStringLiteral("/a"), "1", "0", "1"));
     }
 
-    void typedTargetIsSavedButNotRunTarget()
+    void typedTargetIsSavedAndReadNextTime()
     {
         Installation inst;
         inst.writeFrinSet();
@@ -475,7 +475,7 @@ private slots:
             w.LbTextCil->selectAll();
             QTest::keyClicks(w.LbTextCil, typed);
             QCOMPARE(w.LbTextCil->text(), typed);
-            QCOMPARE(w.stav.kamDir, target);  // a run still goes to the old target
+            QCOMPARE(w.stav.kamDir, target);  // typing alone moves nothing
             pressStorno(w, false);
             QVERIFY(!w.isVisible());
             QCOMPARE(w.stav.kamDir, target);
@@ -487,32 +487,34 @@ private slots:
         QCOMPARE(next.LbTextCil->text(), typed);
     }
 
-    void failedConnectionSkipsReadAndSavesDesignValues()
+    void failedConnectionKeepsTheSettingsFile()
     {
+        // What "Storno" writes back is what was read, so the file stays as it is.
         Installation inst;
         inst.writeFrinSet();  // no main database
-        inst.writeFile(kac, expectedFile(QStringLiteral("/elsewhere"), "0", "0", "0"));
+        const QByteArray before = "[AKTUALIZACE]\r\nurl=http://example.invalid/t\r\n\r\n"
+            + expectedFile(QStringLiteral("/jinde/zálohy"), "0", "1", "0");
+        inst.writeFile(kac, before);
 
-        int boxes = 0;
+        QStringList captions;
         ModalDriver driver([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             QVERIFY(box);
-            ++boxes;
+            captions << box->windowTitle();
             box->accept();
         });
         TFrZaloha w(inst.root());
-        QCOMPARE(boxes, 1);
-        QCOMPARE(w.LbTextCil->text(), QStringLiteral("c::\\"));
-        QCOMPARE(w.stav.kamDir, QString());
-        QCOMPARE(options(w), QList<bool>({false, false, false}));
-        QCOMPARE(items(w), QList<bool>({false, false, false}));
-        QCOMPARE(m_terminates, 0);
+        QCOMPARE(captions, QStringList{QStringLiteral("Trevson")});
+        QCOMPARE(w.LbTextCil->text(), QStringLiteral("/jinde/zálohy"));
+        QCOMPARE(options(w), QList<bool>({true, false, true}));
+        QCOMPARE(items(w), QList<bool>({true, false, true}));
+        QCOMPARE(m_terminates, 0);  // no run without the company list
 
         showWindow(w);
-        pressStorno(w, false);
+        pressStorno(w, true);
         QVERIFY(!w.isVisible());
-        QCOMPARE(boxes, 1);
-        QCOMPARE(inst.readFile(kac), expectedFile(QStringLiteral("c::\\"), "1", "1", "1"));
+        QCOMPARE(captions.size(), 1);
+        QCOMPARE(inst.readFile(kac), before);
     }
 
 private:
