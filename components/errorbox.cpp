@@ -18,6 +18,8 @@ void showDefaultError(const QString &text)
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                     defaultErrorText(text), QMessageBox::Ok, MainForm());
     box.setObjectName(QStringLiteral("DefaultErrorBox"));
+    // The text often holds a path or a driver's message: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

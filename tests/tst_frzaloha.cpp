@@ -16,6 +16,7 @@
 #include "checklists.h"
 #include "fixture.h"
 #include "modaldriver.h"
+#include "shownlabel.h"
 
 namespace {
 
@@ -145,6 +146,29 @@ private slots:
         QCOMPARE(w.frameGeometry().height(), 423);
         for (QLabel *label : {w.CbAdresarOK, w.CbCesta, w.CbPrikaz, w.CbUmisteni, w.CbParametr})
             QVERIFY(label->isHidden());
+    }
+
+    void errorBoxShowsTheDriversTextAsText()
+    {
+        // The driver's text names the main database, here in a folder whose
+        // name is markup.
+        Installation inst;
+        const QString slozka = QStringLiteral("<big><u>p/");
+        inst.writeFile(slozka + QStringLiteral("data/Frin.set"), "[IB]\r\nSYSDBA\r\nmasterkey\r\n");
+        QString text, shown;
+        ModalDriver driver([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            text = box->text();
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            shown = shownText(label);
+            box->accept();
+        });
+        TFrZaloha w(inst.path(slozka));
+        QVERIFY2(text.contains(inst.path(slozka + QStringLiteral("data/base/frin.gdb"))), qPrintable(text));
+        QCOMPARE(shown, text);
     }
 
     void wrongPasswordOverServerlessPathStillConnectsEmbedded()

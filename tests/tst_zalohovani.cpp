@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "backup/frvlzaloha.h"
 #include "backup/frzaloha.h"
 #include "components/application.h"
 #include "components/checkgroup.h"
@@ -22,6 +23,7 @@
 #include "fbserver.h"
 #include "fixture.h"
 #include "modaldriver.h"
+#include "shownlabel.h"
 #include "testmain.h"
 
 namespace {
@@ -473,6 +475,46 @@ private slots:
         QCOMPARE(restoreArchiveQuery(i.archivFirmy(QStringLiteral("BASE")),
                                      QStringLiteral("select nazev from multaci order by cislo;")),
                  QStringList({"Hlavní", "Alfa"}));
+    }
+
+    // Names, folders and the command come from outside: markup in them is
+    // shown as the characters it is made of.
+    void markupInNamesAndPathsShowsAsText()
+    {
+        Instalace i({{1, QStringLiteral("<b>x</b>"), QStringLiteral("firmy/<big><u>x/frin.gdb")}},
+                    QStringLiteral("oznameni=0\r\n"));
+        i.firma(QStringLiteral("firmy/<big><u>x/frin.gdb"), 1, QStringLiteral("x"));
+        // The program folder, seen through a name with markup.
+        QVERIFY(QFile::link(i.inst.root(), i.inst.path(QStringLiteral("<big><u>p"))));
+        const QString root = i.inst.path(QStringLiteral("<big><u>p/"));
+        TFrZaloha w(root);
+        QCOMPARE(rowTexts(w.CbList), QStringList{QStringLiteral("<b>x</b>")});
+        w.LbTextCil->setText(root + QStringLiteral("archiv"));
+
+        QStringList nadpisy, zpravy;
+        ModalDriver driver([&](QWidget *modal) {
+            if (auto *okno = qobject_cast<TFrVlZaloha *>(modal)) {
+                QVERIFY(asksRoomForRawText(okno->PanNadpis1));
+                nadpisy << shownText(okno->PanNadpis1);
+                return;
+            }
+            auto *message = modal->findChild<QLabel *>(QStringLiteral("Message"));
+            QVERIFY(message);
+            zpravy << shownText(message);
+            modal->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        });
+        w.BtnOKClick();
+
+        QCOMPARE(nadpisy, QStringList{QStringLiteral("Zálohuji data z ") + root
+                                      + QStringLiteral("firmy/<big><u>x/frin.gdb")});
+        QCOMPARE(zpravy.size(), 1);
+        QVERIFY2(zpravy.first().contains(QStringLiteral("<b>x</b>")), qPrintable(zpravy.first()));
+        for (QLabel *label : {w.CbAdresarOK, w.CbCesta, w.CbPrikaz, w.CbUmisteni, w.CbParametr}) {
+            QVERIFY2(label->text().contains(QStringLiteral("<big><u>p/")), qPrintable(label->objectName()));
+            QCOMPARE(shownText(label), label->text());
+            QVERIFY2(asksRoomForRawText(label), qPrintable(label->objectName()));
+        }
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("<BIG><U>X"))), QStringList{"x 1"});
     }
 
     void emptyTargetGivesNejde()
