@@ -106,10 +106,22 @@ private slots:
         QCOMPARE(w.width(), 784);
     }
 
+    void unreachableDatabaseShowsOneErrorAndTheSavedSettings_data()
+    {
+        QTest::addColumn<bool>("withoutTable");
+        QTest::newRow("no main database") << false;
+        QTest::newRow("no MULTACI table") << true;
+    }
     void unreachableDatabaseShowsOneErrorAndTheSavedSettings()
     {
+        QFETCH(bool, withoutTable);
         Installation inst;
         inst.writeFrinSet();
+        const QString hlavni = inst.path(QStringLiteral("data/base/frin.gdb"));
+        if (withoutTable) {
+            runIsql(QStringLiteral("create database '%1' user 'SYSDBA';\n"
+                                   "create table jina (a integer);\ncommit;\n").arg(hlavni));
+        }
         // The settings are read all the same; the run at start-up needs the list.
         inst.writeFile(QStringLiteral("zaloha.kac"),
                        "[DEFINICE]\r\ncesta=/elsewhere\r\nupozorneni=0\r\nkecani=0\r\n");
@@ -129,9 +141,12 @@ private slots:
 
         QCOMPARE(captions, QStringList{QStringLiteral("Trevson")});
         QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
-        // The driver's text, naming the main database.
-        QVERIFY2(texts.first().contains(inst.path(QStringLiteral("data/base/frin.gdb"))),
+        // The driver's text, naming what is missing.
+        QVERIFY2(texts.first().contains(withoutTable ? QStringLiteral("MULTACI") : hlavni),
                  qPrintable(texts.first()));
+        // The connection is closed after a failed read as well: others can open the file.
+        if (withoutTable)
+            QCOMPARE(queryColumn(hlavni, QStringLiteral("select count(*) from jina;")), QStringList{"0"});
         QCOMPARE(w.CbList->count(), 0);
         QCOMPARE(w.CbListHotovo->count(), 0);
         QCOMPARE(w.PocetF(), 0);
