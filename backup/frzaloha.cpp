@@ -176,7 +176,7 @@ void TFrZaloha::buildForm()
 
     int top = 8;
     for (QLabel *label : {CbAdresarOK, CbCesta, CbPrikaz, CbUmisteni, CbParametr}) {
-        // They show folders and commands, which may hold anything but markup.
+        // Folders and commands from outside: shown as they are, never as markup.
         label->setTextFormat(Qt::PlainText);
         label->setGeometry(10, top, 764, 17);
         top += 19;
