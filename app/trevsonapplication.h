@@ -2,8 +2,9 @@
 
 #include <QApplication>
 
-// The application object. Any error that escapes an event handler ends up in
-// notify() and is shown in the default error box; the program goes on.
+// The application object. Handlers show their own errors (runOrShowError);
+// notify() only catches what still escapes one, as a last resort, and shows
+// it in the same box. Qt does not support exceptions through its dispatch.
 class TrevsonApplication final : public QApplication
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "backup/firmy.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -59,4 +60,17 @@ QList<FirmaRadek> nactiFirmy(const QSqlDatabase &db)
     if (TabMultaci.lastError().isValid())
         throw AppError(chybovyText(TabMultaci.lastError()));
     return radky;
+}
+
+QList<FirmaRadek> nactiSeznamFirem(const QString &jmeno, const QString &uzivjmeno,
+                                   const QString &heslo)
+{
+    static int poradi = 0;
+    const QString spojeni = QStringLiteral("DbFrin-%1").arg(++poradi);
+    // Declared in this order, the connection is closed, then released, then removed.
+    const auto odeber = qScopeGuard([&spojeni] { QSqlDatabase::removeDatabase(spojeni); });
+    QSqlDatabase DbFrin = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), spojeni);
+    const auto zavri = qScopeGuard([&DbFrin] { DbFrin.close(); });
+    pripojHlavniDatabazi(DbFrin, jmeno, uzivjmeno, heslo);
+    return nactiFirmy(DbFrin);
 }

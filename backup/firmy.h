@@ -21,3 +21,10 @@ void pripojHlavniDatabazi(QSqlDatabase &db, const QString &jmeno,
 // and the blanks a CHAR column pads NAZEV and CESTA with are dropped.
 // Throws AppError when the query fails.
 QList<FirmaRadek> nactiFirmy(const QSqlDatabase &db);
+
+// Connects to the main database as pripojHlavniDatabazi does, reads the
+// company list and closes the connection again, also on failure: through
+// the embedded engine an open connection holds the file exclusively, and
+// neither a second start nor the backup tool could open it meanwhile.
+QList<FirmaRadek> nactiSeznamFirem(const QString &jmeno, const QString &uzivjmeno,
+                                   const QString &heslo);

@@ -36,6 +36,7 @@ QLabel *nadpis(QWidget *parent, const char *name, const QString &text, bool bold
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);  // a company's path is no markup
     label->setAlignment(Qt::AlignCenter);
     label->setFixedHeight(33);
     label->setFont(pismoMsSansSerif(16, bold));

@@ -15,7 +15,6 @@
 #include "backup/instalace.h"
 #include "backup/vzhled.h"
 #include "components/application.h"
-#include "components/apperror.h"
 #include "components/checkgroup.h"
 #include "components/checklistbox.h"
 #include "components/errorbox.h"
@@ -79,15 +78,10 @@ QLabel *headedColumn(QFrame *panel, const char *headingName, const QString &head
 
 TFrZaloha::TFrZaloha(const QString &exeDir, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_exeDir(exeDir),
-      m_connectionName(QStringLiteral("DbFrin-%1").arg(quintptr(this)))
+      m_exeDir(exeDir)
 {
     buildForm();
-    try {
-        FormCreate();
-    } catch (const std::exception &e) {
-        showDefaultError(errorText(e));
-    }
+    runOrShowError([this] { FormCreate(); });
     SetMainForm(this);
 }
 
@@ -95,9 +89,6 @@ TFrZaloha::~TFrZaloha()
 {
     if (MainForm() == this)
         SetMainForm(nullptr);
-    DbFrin.close();
-    DbFrin = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 void TFrZaloha::buildForm()
@@ -185,17 +176,25 @@ void TFrZaloha::buildForm()
 
     int top = 8;
     for (QLabel *label : {CbAdresarOK, CbCesta, CbPrikaz, CbUmisteni, CbParametr}) {
+        // Folders and commands from outside: shown as they are, never as markup.
+        label->setTextFormat(Qt::PlainText);
         label->setGeometry(10, top, 764, 17);
         top += 19;
     }
 
-    connect(BtnVse, &QPushButton::clicked, this, &TFrZaloha::BtnVseClick);
-    connect(BtnNikdo, &QPushButton::clicked, this, &TFrZaloha::BtnNikdoClick);
-    connect(BtnNalistuj, &QPushButton::clicked, this, &TFrZaloha::BtnNalistujClick);
-    connect(BtnOK, &QPushButton::clicked, this, &TFrZaloha::BtnOKClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &TFrZaloha::BtnCancelClick);
-    connect(BtnAktual, &QPushButton::clicked, this, &TFrZaloha::BtnAktualClick);
-    connect(CgVolby, &CheckGroup::clicked, this, &TFrZaloha::CgVolbyClick);
+    // Every handler runs through runOrShowError: an error it raises is shown
+    // here and never travels through Qt's event dispatch. A failed save of
+    // "Storno" thus leaves the window open.
+    const auto handler = [this](void (TFrZaloha::*body)()) {
+        return [this, body] { runOrShowError([this, body] { (this->*body)(); }); };
+    };
+    connect(BtnVse, &QPushButton::clicked, this, handler(&TFrZaloha::BtnVseClick));
+    connect(BtnNikdo, &QPushButton::clicked, this, handler(&TFrZaloha::BtnNikdoClick));
+    connect(BtnNalistuj, &QPushButton::clicked, this, handler(&TFrZaloha::BtnNalistujClick));
+    connect(BtnOK, &QPushButton::clicked, this, handler(&TFrZaloha::BtnOKClick));
+    connect(BtnCancel, &QPushButton::clicked, this, handler(&TFrZaloha::BtnCancelClick));
+    connect(BtnAktual, &QPushButton::clicked, this, handler(&TFrZaloha::BtnAktualClick));
+    connect(CgVolby, &CheckGroup::clicked, this, handler(&TFrZaloha::CgVolbyClick));
 }
 
 void TFrZaloha::FormCreate()
@@ -221,13 +220,14 @@ void TFrZaloha::FormCreate()
     stav.GlLogCestaExe = pohledy.GlLogCestaExe;
     stav.GlFyzCestaExe = pohledy.GlFyzCestaExe;
 
-    DbFrin = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
-    pripojHlavniDatabazi(DbFrin, jmenoHlavniDatabaze(frin.tcpport, stav.GlLogCestaExe),
-                         stav.uzivjmeno, stav.heslo);
-
+    // A failed connection is reported, and the window still shows the saved
+    // target and options, so that "Storno" writes back what is there.
+    const bool seznamNacten = runOrShowError([&] {
+        FSezFirem = nactiSeznamFirem(jmenoHlavniDatabaze(frin.tcpport, stav.GlLogCestaExe),
+                                     stav.uzivjmeno, stav.heslo);
+    });
     CbList->clear();
     CbListHotovo->clear();
-    FSezFirem = nactiFirmy(DbFrin);
     for (const FirmaRadek &firma : std::as_const(FSezFirem)) {
         CbList->addRow(firma[0]);
         CbListHotovo->addRow(firma[0]);
@@ -239,8 +239,10 @@ void TFrZaloha::FormCreate()
     BtnVseClick();
 
     NactiCFG();
-    if (stav.kecej) {
-        spustarchivaci();
+    // Without the company list there is nothing to run: the window waits.
+    if (stav.kecej && seznamNacten) {
+        // Whatever the run meets, the program ends after it.
+        runOrShowError([this] { spustarchivaci(); });
         ApplicationTerminate();
     }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QWidget>
 
@@ -89,7 +88,5 @@ private:
 
     QString m_exeDir;
     QString m_selectDirLast;  // the folder confirmed last in the folder dialog
-    QString m_connectionName;
-    QSqlDatabase DbFrin;
     QList<FirmaRadek> FSezFirem;
 };

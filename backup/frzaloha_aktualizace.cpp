@@ -7,6 +7,7 @@
 
 #include "backup/aktualizace.h"
 #include "components/application.h"
+#include "components/errorbox.h"
 #include "components/httpget.h"
 #include "components/inifile.h"
 #include "dialogs/prompt.h"
@@ -49,7 +50,7 @@ void TFrZaloha::BtnAktualClick()
 
     const QString cr = m_exeDir + jmenoAktualizace();
     QString duvod;
-    try {
+    const bool bezChyby = runOrShowError([&] {
         const QString kam = LMDWebHTTPGet1.destinationPath();
         QFile::remove(kam);
 
@@ -72,11 +73,12 @@ void TFrZaloha::BtnAktualClick()
         }
         if (duvod.isEmpty() && !oznacSpustitelny(cr))
             duvod = QStringLiteral("Stažený soubor nelze označit jako spustitelný.");
-    } catch (...) {
-        // The error goes on to the default error box; the program still ends.
+    });
+    if (!bezChyby) {
+        // The error has been seen in its box; the program still ends.
         QFile::remove(cr);
         ApplicationTerminate();
-        throw;
+        return;
     }
 
     if (!duvod.isEmpty()) {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QEventLoopLocker>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "components/trim.h"
 #include "components/checkgroup.h"
 #include "components/checklistbox.h"
+#include "components/errorbox.h"
 #include "dialogs/prompt.h"
 
 namespace {
@@ -43,14 +45,16 @@ void TFrZaloha::ukazStav(QLabel *label, const QString &text)
 
 void TFrZaloha::spustarchivaci()
 {
-    // Today's folder comes from today's date, whatever the locale's short
-    // date format; the normaliser reads it day-first.
+    // The run goes where the target field says now, the text the save at
+    // its end records. Today's folder comes from today's date, whatever the
+    // locale's short date format; the normaliser reads it day-first.
     const QString cilPredBehem = stav.kamDir;
-    stav.kamDir = datovanaSlozka(stav.kamDir, nazevDatovaneSlozky(QDate::currentDate()));
+    const QString cil = trimControls(LbTextCil->text());
+    stav.kamDir = datovanaSlozka(cil, nazevDatovaneSlozky(QDate::currentDate()));
     // An empty target would put the archives at the root of the file system.
-    if (!trimControls(cilPredBehem).isEmpty())
+    if (!cil.isEmpty())
         QDir().mkdir(stav.kamDir);
-    if (trimControls(cilPredBehem).isEmpty() || !QFileInfo(stav.kamDir).isDir()) {
+    if (cil.isEmpty() || !QFileInfo(stav.kamDir).isDir()) {
         Info(QStringLiteral("Nejde"),
              {QStringLiteral("Archivace se nezdařila."),
               QStringLiteral("Nešel vytvořit cílový adresář ") + stav.kamDir, QString()},
@@ -77,8 +81,12 @@ void TFrZaloha::spustarchivaci()
             zalohujFirmu(i, nazvy.at(i));
     }
 
+    // Closing the last window lets the application quit. Held off until a
+    // failed save has been reported, the quit comes after the box; without
+    // the hold Qt 6.4 loses it, and the program runs on with no window.
+    const QEventLoopLocker konecPocka;
     close();
-    UlozCFG();
+    runOrShowError([this] { UlozCFG(); });
 }
 
 void TFrZaloha::zalohujFirmu(int i, const NazevArchivu &nazev)

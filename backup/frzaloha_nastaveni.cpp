@@ -57,13 +57,12 @@ void TFrZaloha::NactiCFG()
 
 void TFrZaloha::UlozCFG()
 {
-    IniFile AFirm(nastaveniPath(m_exeDir));
-    AFirm.eraseSection(definice);
-    AFirm.writeString(definice, QStringLiteral("cesta"), LbTextCil->text());
-    AFirm.writeString(definice, QStringLiteral("metoda"), QStringLiteral("0"));
-    AFirm.writeString(definice, QStringLiteral("upozorneni"), zapisVolbu(stav.upozorni));
-    AFirm.writeString(definice, QStringLiteral("oznameni"), zapisVolbu(stav.oznam));
-    AFirm.writeString(definice, QStringLiteral("kecani"), zapisVolbu(stav.kecej));
+    IniFile(nastaveniPath(m_exeDir))
+        .replaceSection(definice, {{QStringLiteral("cesta"), LbTextCil->text()},
+                                   {QStringLiteral("metoda"), QStringLiteral("0")},
+                                   {QStringLiteral("upozorneni"), zapisVolbu(stav.upozorni)},
+                                   {QStringLiteral("oznameni"), zapisVolbu(stav.oznam)},
+                                   {QStringLiteral("kecani"), zapisVolbu(stav.kecej)}});
 }
 
 void TFrZaloha::CgVolbyClick()

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include "components/apperror.h"
 #include "components/mainform.h"
 
 QString defaultErrorText(const QString &text)
@@ -17,5 +18,18 @@ void showDefaultError(const QString &text)
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                     defaultErrorText(text), QMessageBox::Ok, MainForm());
     box.setObjectName(QStringLiteral("DefaultErrorBox"));
+    // The text often holds a path or a driver's message: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool runOrShowError(const std::function<void()> &body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception &e) {
+        showDefaultError(errorText(e));
+    }
+    return false;
 }

@@ -146,6 +146,49 @@ std::vector<Entry> entriesOf(const QStringList &lines, const QString &section)
     return entries;
 }
 
+void removeSections(QStringList &lines, const QString &section)
+{
+    const auto sections = sectionsNamed(lines, section);
+    for (auto it = sections.rbegin(); it != sections.rend(); ++it)
+        lines.remove(it->header, it->end - it->header);
+}
+
+void putString(QStringList &lines, const QString &section, const QString &name, const QString &value)
+{
+    const QString sectionText = trimControls(singleLine(section));
+    const QString nameText = trimControls(singleLine(name));
+    const QString newLine = nameText + u'=' + encodedValue(value);
+
+    const auto sections = sectionsNamed(lines, sectionText);
+    if (sections.empty()) {
+        // A new section goes at the end, a blank line apart from the one before.
+        if (!lines.isEmpty() && !trimControls(lines.back()).isEmpty())
+            lines.append(QString());
+        lines.append(u'[' + sectionText + u']');
+        lines.append(newLine);
+        return;
+    }
+
+    const SectionRange range = sections.front();
+    qsizetype replaced = -1;
+    qsizetype lastFilled = range.header;
+    for (qsizetype i = range.end - 1; i > range.header; --i) {
+        if (lastFilled == range.header && !trimControls(lines.at(i)).isEmpty())
+            lastFilled = i;
+        const auto entry = entryOf(lines.at(i));
+        if (!entry || entry->name.compare(nameText, Qt::CaseInsensitive) != 0)
+            continue;
+        // Walking backwards: later duplicates go, the first one is replaced.
+        if (replaced >= 0)
+            lines.remove(replaced);
+        replaced = i;
+    }
+    if (replaced >= 0)
+        lines[replaced] = newLine;
+    else
+        lines.insert(lastFilled + 1, newLine); // after the section's last non-blank line
+}
+
 [[noreturn]] void throwWriteError(const QString &fileName)
 {
     throw IniFileError(QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(fileName));
@@ -163,8 +206,11 @@ void writeLines(const QString &fileName, const QStringList &lines)
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
+    // commit() renames even after its own flush fell short (a full disk):
+    // flush first, and only a complete file is committed.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
+        || !file.commit())
         throwWriteError(fileName);
 }
 
@@ -211,47 +257,22 @@ QString IniFile::readString(const QString &section, const QString &name,
 void IniFile::eraseSection(const QString &section)
 {
     QStringList lines = readLines(m_fileName);
-    const auto sections = sectionsNamed(lines, section);
-    for (auto it = sections.rbegin(); it != sections.rend(); ++it)
-        lines.remove(it->header, it->end - it->header);
+    removeSections(lines, section);
     writeLines(m_fileName, lines);
 }
 
 void IniFile::writeString(const QString &section, const QString &name, const QString &value)
 {
-    const QString sectionText = trimControls(singleLine(section));
-    const QString nameText = trimControls(singleLine(name));
-    const QString newLine = nameText + u'=' + encodedValue(value);
-
     QStringList lines = readLines(m_fileName);
-    const auto sections = sectionsNamed(lines, sectionText);
-    if (sections.empty()) {
-        // A new section goes at the end, a blank line apart from the one before.
-        if (!lines.isEmpty() && !trimControls(lines.back()).isEmpty())
-            lines.append(QString());
-        lines.append(u'[' + sectionText + u']');
-        lines.append(newLine);
-        writeLines(m_fileName, lines);
-        return;
-    }
+    putString(lines, section, name, value);
+    writeLines(m_fileName, lines);
+}
 
-    const SectionRange range = sections.front();
-    qsizetype replaced = -1;
-    qsizetype lastFilled = range.header;
-    for (qsizetype i = range.end - 1; i > range.header; --i) {
-        if (lastFilled == range.header && !trimControls(lines.at(i)).isEmpty())
-            lastFilled = i;
-        const auto entry = entryOf(lines.at(i));
-        if (!entry || entry->name.compare(nameText, Qt::CaseInsensitive) != 0)
-            continue;
-        // Walking backwards: later duplicates go, the first one is replaced.
-        if (replaced >= 0)
-            lines.remove(replaced);
-        replaced = i;
-    }
-    if (replaced >= 0)
-        lines[replaced] = newLine;
-    else
-        lines.insert(lastFilled + 1, newLine); // after the section's last non-blank line
+void IniFile::replaceSection(const QString &section, const QList<std::pair<QString, QString>> &entries)
+{
+    QStringList lines = readLines(m_fileName);
+    removeSections(lines, section);
+    for (const auto &[name, value] : entries)
+        putString(lines, section, name, value);
     writeLines(m_fileName, lines);
 }

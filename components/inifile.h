@@ -2,8 +2,11 @@
 
 #include "components/apperror.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 class IniFileError final : public AppError
 {
@@ -13,7 +16,8 @@ public:
 
 // A sectioned settings file with the semantics of the Windows profile
 // functions. Every call reads the file afresh; every write rewrites it at
-// once, so the steps before a failing one stay written.
+// once, so the steps before a failing one stay written. A write that fails
+// leaves the file as it was.
 //
 // Format as read:
 // - "[name]" opens a section (blanks inside the brackets ignored); section
@@ -51,9 +55,13 @@ public:
     QString readString(const QString &section, const QString &name,
                        const QString &defaultValue = QString()) const;
 
-    // Both throw IniFileError "Unable to write to <full path>" on failure.
+    // These throw IniFileError "Unable to write to <full path>" on failure.
     void eraseSection(const QString &section);
     void writeString(const QString &section, const QString &name, const QString &value);
+    // The file eraseSection and then writeString for each entry in order
+    // would leave, written at once: a failure cannot leave it half done.
+    void replaceSection(const QString &section,
+                        const QList<std::pair<QString, QString>> &entries);
 
 private:
     QString m_fileName;

@@ -187,15 +187,20 @@ QStringList queryColumn(const QString &database, const QString &select)
     return values;
 }
 
-QStringList restoreArchiveRows(const QString &archive)
+QStringList restoreArchiveQuery(const QString &archive, const QString &select)
 {
     QTemporaryDir dir;
     const QString restored = dir.filePath(QStringLiteral("restored.fdb"));
     try {
         runTool(firebirdGbak(), {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
                                  archive, restored});
-        return queryColumn(restored, QStringLiteral("select text from data order by id;"));
+        return queryColumn(restored, select);
     } catch (const std::exception &) {
         return {};
     }
+}
+
+QStringList restoreArchiveRows(const QString &archive)
+{
+    return restoreArchiveQuery(archive, QStringLiteral("select text from data order by id;"));
 }

@@ -66,7 +66,10 @@ void createCompanyDatabase(const QString &file, int rows, const QString &tag,
                            const QString &owner = QStringLiteral("SYSDBA"));
 
 // Restores an archive with gbak -c into a temporary database and returns
-// the TEXT column of table DATA in ID order; empty list on failure.
+// the single column that `select` reads from it; empty list on failure.
+QStringList restoreArchiveQuery(const QString &archive, const QString &select);
+
+// The TEXT column of table DATA in ID order, of the restored archive.
 QStringList restoreArchiveRows(const QString &archive);
 
 // Reads a query's single-column result through isql; used to check restores.

@@ -1,5 +1,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include "checklists.h"
 #include "fixture.h"
 #include "modaldriver.h"
+#include "shownlabel.h"
 
 namespace {
 
@@ -104,11 +106,23 @@ private slots:
         QCOMPARE(w.width(), 784);
     }
 
-    void unreachableDatabaseShowsOneErrorAndDesignState()
+    void unreachableDatabaseShowsOneErrorAndTheSavedSettings_data()
     {
+        QTest::addColumn<bool>("withoutTable");
+        QTest::newRow("no main database") << false;
+        QTest::newRow("no MULTACI table") << true;
+    }
+    void unreachableDatabaseShowsOneErrorAndTheSavedSettings()
+    {
+        QFETCH(bool, withoutTable);
         Installation inst;
         inst.writeFrinSet();
-        // Options in the settings file must not be read after a failed connection.
+        const QString hlavni = inst.path(QStringLiteral("data/base/frin.gdb"));
+        if (withoutTable) {
+            runIsql(QStringLiteral("create database '%1' user 'SYSDBA';\n"
+                                   "create table jina (a integer);\ncommit;\n").arg(hlavni));
+        }
+        // The settings are read all the same; the run at start-up needs the list.
         inst.writeFile(QStringLiteral("zaloha.kac"),
                        "[DEFINICE]\r\ncesta=/elsewhere\r\nupozorneni=0\r\nkecani=0\r\n");
 
@@ -127,24 +141,49 @@ private slots:
 
         QCOMPARE(captions, QStringList{QStringLiteral("Trevson")});
         QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
-        QVERIFY(!texts.first().isEmpty());
+        // The driver's text, naming what is missing.
+        QVERIFY2(texts.first().contains(withoutTable ? QStringLiteral("MULTACI") : hlavni),
+                 qPrintable(texts.first()));
+        // The connection is closed after a failed read as well: others can open the file.
+        if (withoutTable)
+            QCOMPARE(queryColumn(hlavni, QStringLiteral("select count(*) from jina;")), QStringList{"0"});
         QCOMPARE(w.CbList->count(), 0);
         QCOMPARE(w.CbListHotovo->count(), 0);
         QCOMPARE(w.PocetF(), 0);
         QVERIFY(!w.CbListHotovo->isEnabled());
         QVERIFY(w.LbPracuji->isHidden());
-        QCOMPARE(w.LbTextCil->text(), QStringLiteral("c::\\"));
-        QCOMPARE(w.stav.kamDir, QString());
-        QVERIFY(!w.stav.upozorni && !w.stav.kecej);
-        QVERIFY(!w.CgVolby->checked(0) && !w.CgVolby->checked(2));
+        QCOMPARE(w.LbTextCil->text(), QStringLiteral("/elsewhere"));
+        QCOMPARE(w.stav.kamDir, QStringLiteral("/elsewhere"));
+        QVERIFY(w.stav.upozorni && !w.stav.oznam && w.stav.kecej);
+        QVERIFY(w.CgVolby->checked(0) && !w.CgVolby->checked(1) && w.CgVolby->checked(2));
         QCOMPARE(m_terminates, 0);
-        QCOMPARE(w.size(), QSize(784, 428));
-        QCOMPARE(w.CbAdresarOK->text(), QStringLiteral("CbAdresarOK"));
-        QVERIFY(!w.CbAdresarOK->isHidden());
-        for (QLabel *label : {w.CbCesta, w.CbPrikaz, w.CbUmisteni, w.CbParametr}) {
-            QCOMPARE(label->text(), QStringLiteral("CbCesta"));
-            QVERIFY(!label->isHidden());
-        }
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/elsewhere")));
+        QCOMPARE(w.frameGeometry().height(), 423);
+        for (QLabel *label : {w.CbAdresarOK, w.CbCesta, w.CbPrikaz, w.CbUmisteni, w.CbParametr})
+            QVERIFY(label->isHidden());
+    }
+
+    void errorBoxShowsTheDriversTextAsText()
+    {
+        // The driver's text names the main database, here in a folder whose
+        // name is markup.
+        Installation inst;
+        const QString slozka = QStringLiteral("<big><u>p/");
+        inst.writeFile(slozka + QStringLiteral("data/Frin.set"), "[IB]\r\nSYSDBA\r\nmasterkey\r\n");
+        QString text, shown;
+        ModalDriver driver([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            text = box->text();
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            shown = shownText(label);
+            box->accept();
+        });
+        TFrZaloha w(inst.path(slozka));
+        QVERIFY2(text.contains(inst.path(slozka + QStringLiteral("data/base/frin.gdb"))), qPrintable(text));
+        QCOMPARE(shown, text);
     }
 
     void wrongPasswordOverServerlessPathStillConnectsEmbedded()

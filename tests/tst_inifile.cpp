@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include "components/inifile.h"
+#include "filesizelimit.h"
+
+using Entries = QList<std::pair<QString, QString>>;
 
 namespace {
 
@@ -260,6 +263,59 @@ private slots:
         QCOMPARE(ini.readSectionValues("B"), (QStringList{"b=2", "c=3"}));
     }
 
+    // The utility's save in one write: the bytes the erase and the writes
+    // one by one leave, whatever the file held before.
+    void replaceSection_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // null: no file
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QByteArray>("after");
+
+        const Entries save{{"cesta", "D:\\Zálohy"}, {"metoda", "0"}, {"kecani", "1"}};
+        const QByteArray saved = QString("[DEFINICE]\r\ncesta=D:\\Zálohy\r\nmetoda=0\r\nkecani=1\r\n").toUtf8();
+        QTest::newRow("no file") << QByteArray() << save << saved;
+        QTest::newRow("empty file") << QByteArray("") << save << saved;
+        QTest::newRow("moved to the end, others kept in order")
+            << QByteArray("[A]\r\na=1\r\n\r\n[DEFINICE]\r\ncesta=old\r\npoznamka=x\r\n\r\n[B]\r\nb=2\r\nc=3\r\n")
+            << save << "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\nc=3\r\n\r\n" + saved;
+        QTest::newRow("every section of the name, any case")
+            << QByteArray("[definice]\r\ncesta=1\r\n[A]\r\na=1\r\n[ DEFINICE ]\r\ncesta=2\r\n")
+            << save << "[A]\r\na=1\r\n\r\n" + saved;
+        QTest::newRow("blank last line, no second one")
+            << QByteArray("; top\n[A]\na=1\n\n") << save << "; top\r\n[A]\r\na=1\r\n\r\n" + saved;
+        QTest::newRow("no line end after the last line")
+            << QByteArray("[A]\r\na=1") << save << "[A]\r\na=1\r\n\r\n" + saved;
+        QTest::newRow("name twice, the later one in the first place")
+            << QByteArray() << Entries{{"k", "1"}, {"x", "2"}, {"K", "3"}}
+            << QByteArray("[DEFINICE]\r\nK=3\r\nx=2\r\n");
+        QTest::newRow("values quoted and kept on one line")
+            << QByteArray() << Entries{{"cesta", " x "}, {"n", "a\r\n[B]"}}
+            << QByteArray("[DEFINICE]\r\ncesta=\" x \"\r\nn=a  [B]\r\n");
+        QTest::newRow("no entries erases")
+            << QByteArray("[DEFINICE]\r\na=1\r\n[B]\r\nb=1\r\n") << Entries{}
+            << QByteArray("[B]\r\nb=1\r\n");
+    }
+    void replaceSection()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(Entries, entries);
+        QFETCH(QByteArray, after);
+        const QString path = m_dir.filePath("zaloha.kac");
+        const QString stepwise = m_dir.filePath("stepwise.kac");
+        if (!before.isNull()) {
+            putFile(path, before);
+            putFile(stepwise, before);
+        }
+        IniFile(path).replaceSection("DEFINICE", entries);
+        QCOMPARE(fileBytes(path), after);
+
+        IniFile steps(stepwise);
+        steps.eraseSection("DEFINICE");
+        for (const auto &[name, value] : entries)
+            steps.writeString("DEFINICE", name, value);
+        QCOMPARE(fileBytes(stepwise), after);
+    }
+
     void writeFailure_data()
     {
         QTest::addColumn<QString>("relativePath");
@@ -280,13 +336,15 @@ private slots:
         IniFile ini(relativePath); // the error names the full path all the same
         QVERIFY(QDir::setCurrent(old));
 
-        for (int step = 0; step < 2; ++step) {
+        for (int step = 0; step < 3; ++step) {
             QString text;
             try {
                 if (step == 0)
                     ini.eraseSection("DEFINICE");
-                else
+                else if (step == 1)
                     ini.writeString("DEFINICE", "cesta", "x");
+                else
+                    ini.replaceSection("DEFINICE", {{"cesta", "x"}});
             } catch (const IniFileError &e) {
                 text = e.text();
             }
@@ -296,6 +354,25 @@ private slots:
         QVERIFY(QFileInfo(m_dir.filePath("folder/inside")).isDir());
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  (QStringList{"blocker", "folder"}));
+    }
+
+    // A write cut short (here by a file-size limit, as by a full disk)
+    // must not replace the file with the part written.
+    void shortWriteLeavesTheFileWhole()
+    {
+        const QString path = m_dir.filePath("zaloha.kac");
+        const QByteArray before("[S]\r\na=1\r\n");
+        putFile(path, before);
+        IniFile ini(path);
+        {
+            const FileSizeLimit limit(before.size() + 4);
+            QVERIFY(limit.isSet());
+            QVERIFY_THROWS_EXCEPTION(IniFileError, ini.writeString("S", "b", QString(100, u'x')));
+            QVERIFY_THROWS_EXCEPTION(IniFileError,
+                                     ini.replaceSection("S", {{"a", "1"}, {"b", QString(100, u'x')}}));
+        }
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"zaloha.kac"});
     }
 
     void writeToReadOnlyFileFails()

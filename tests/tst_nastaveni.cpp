@@ -11,6 +11,7 @@
 #include "components/application.h"
 #include "components/checkgroup.h"
 #include "components/inifile.h"
+#include "filesizelimit.h"
 #include "fixture.h"
 #include "modaldriver.h"
 #include "testmain.h"
@@ -311,6 +312,52 @@ private slots:
         QCOMPARE(inst.readFile(kac), expectedFile(inst.root().chopped(1), "1", "1", "1"));
     }
 
+    void saveFailingAfterTheFirstKeyLeavesTheFileAsBefore()
+    {
+        // A save written key by key would fail half-way under a size limit
+        // just above what the erase and the first key leave.
+        Installation inst;
+        inst.writeFrinSet();
+        inst.createMainDatabase({});
+        const QByteArray before("[JINE]\r\na=1\r\n\r\n[DEFINICE]\r\ncesta=/stary\r\nmetoda=0\r\n"
+                                "upozorneni=0\r\noznameni=0\r\nkecani=1\r\n\r\n[DALSI]\r\nb=2\r\n");
+        inst.writeFile(kac, before);
+        const QString typed = QStringLiteral("/nový/cíl");
+        inst.writeFile(QStringLiteral("kroky.kac"), before);
+        IniFile kroky(inst.path(QStringLiteral("kroky.kac")));
+        kroky.eraseSection(QStringLiteral("DEFINICE"));
+        kroky.writeString(QStringLiteral("DEFINICE"), QStringLiteral("cesta"), typed);
+        const qint64 afterFirstKey = QFileInfo(kroky.fileName()).size();
+        QVERIFY(QFile::remove(kroky.fileName()));
+
+        TFrZaloha w(inst.root());
+        w.LbTextCil->setText(typed);
+        showWindow(w);
+        QStringList texts;
+        ModalDriver driver([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            texts << box->text();
+            box->accept();
+        });
+        {
+            const FileSizeLimit limit(afterFirstKey + 1);
+            QVERIFY(limit.isSet());
+            pressStorno(w, false);
+        }
+        const QString full = QDir::toNativeSeparators(QDir::cleanPath(inst.path(kac)));
+        QCOMPARE(texts, QStringList{QStringLiteral("Unable to write to ") + full + u'.'});
+        QCOMPARE(inst.readFile(kac), before);
+        QCOMPARE(QDir(inst.root()).entryList({kac + u'*'}, QDir::AllEntries | QDir::Hidden), QStringList{kac});
+        QVERIFY(w.isVisible());
+
+        // Without the limit the same press saves.
+        pressStorno(w, false);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(savedSection(inst), QStringList({QStringLiteral("cesta=") + typed, "metoda=0", "upozorneni=0",
+                                                  "oznameni=0", "kecani=1"}));
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<QString>("target");
@@ -414,7 +461,7 @@ private slots:
         QCOMPARE(inst.readFile(kac), expectedFile(QStringLiteral("/a"), "1", "0", "1"));
     }
 
-    void typedTargetIsSavedButNotRunTarget()
+    void typedTargetIsSavedAndReadNextTime()
     {
         Installation inst;
         inst.writeFrinSet();
@@ -428,7 +475,7 @@ private slots:
             w.LbTextCil->selectAll();
             QTest::keyClicks(w.LbTextCil, typed);
             QCOMPARE(w.LbTextCil->text(), typed);
-            QCOMPARE(w.stav.kamDir, target);  // a run still goes to the old target
+            QCOMPARE(w.stav.kamDir, target);  // typing alone moves nothing
             pressStorno(w, false);
             QVERIFY(!w.isVisible());
             QCOMPARE(w.stav.kamDir, target);
@@ -440,32 +487,34 @@ private slots:
         QCOMPARE(next.LbTextCil->text(), typed);
     }
 
-    void failedConnectionSkipsReadAndSavesDesignValues()
+    void failedConnectionKeepsTheSettingsFile()
     {
+        // What "Storno" writes back is what was read, so the file stays as it is.
         Installation inst;
         inst.writeFrinSet();  // no main database
-        inst.writeFile(kac, expectedFile(QStringLiteral("/elsewhere"), "0", "0", "0"));
+        const QByteArray before = "[AKTUALIZACE]\r\nurl=http://example.invalid/t\r\n\r\n"
+            + expectedFile(QStringLiteral("/jinde/zálohy"), "0", "1", "0");
+        inst.writeFile(kac, before);
 
-        int boxes = 0;
+        QStringList captions;
         ModalDriver driver([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             QVERIFY(box);
-            ++boxes;
+            captions << box->windowTitle();
             box->accept();
         });
         TFrZaloha w(inst.root());
-        QCOMPARE(boxes, 1);
-        QCOMPARE(w.LbTextCil->text(), QStringLiteral("c::\\"));
-        QCOMPARE(w.stav.kamDir, QString());
-        QCOMPARE(options(w), QList<bool>({false, false, false}));
-        QCOMPARE(items(w), QList<bool>({false, false, false}));
-        QCOMPARE(m_terminates, 0);
+        QCOMPARE(captions, QStringList{QStringLiteral("Trevson")});
+        QCOMPARE(w.LbTextCil->text(), QStringLiteral("/jinde/zálohy"));
+        QCOMPARE(options(w), QList<bool>({true, false, true}));
+        QCOMPARE(items(w), QList<bool>({true, false, true}));
+        QCOMPARE(m_terminates, 0);  // no run without the company list
 
         showWindow(w);
-        pressStorno(w, false);
+        pressStorno(w, true);
         QVERIFY(!w.isVisible());
-        QCOMPARE(boxes, 1);
-        QCOMPARE(inst.readFile(kac), expectedFile(QStringLiteral("c::\\"), "1", "1", "1"));
+        QCOMPARE(captions.size(), 1);
+        QCOMPARE(inst.readFile(kac), before);
     }
 
 private:

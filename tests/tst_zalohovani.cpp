@@ -11,17 +11,36 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include "backup/frvlzaloha.h"
 #include "backup/frzaloha.h"
 #include "components/application.h"
 #include "components/checkgroup.h"
 #include "components/checklistbox.h"
+#include "components/inifile.h"
 #include "checklists.h"
 #include "fbserver.h"
 #include "fixture.h"
 #include "modaldriver.h"
+#include "shownlabel.h"
 #include "testmain.h"
 #include "zalohovani.h"
+
+namespace {
+
+// The backup tool turns zaloha.kac into a folder before it backs up for
+// real, so the save at the run's end fails. Gives the file's path.
+QString zmenNastaveniVeSlozku(const Instalace &i)
+{
+    const QString kac = i.inst.path(QStringLiteral("zaloha.kac"));
+    i.nastroj(("rm -f '" + kac + "' && mkdir '" + kac + "' || exit 9\nexec '" + firebirdGbak()
+               + "' \"$@\"\n")
+                  .toUtf8());
+    return kac;
+}
+
+} // namespace
 
 // The backup run against real embedded databases and the real gbak.
 class TestZalohovani : public QObject
@@ -213,7 +232,6 @@ private slots:
         const QString cil = i.inst.path(QStringLiteral("nove/zalohy"));
         TFrZaloha w(i.inst.root());
         w.show();
-        w.stav.kamDir = cil;
         w.LbTextCil->setText(cil);
 
         {
@@ -224,7 +242,7 @@ private slots:
             QVERIFY(odpovedi.zpravy.first().text.contains(
                 QStringLiteral("Nešel vytvořit cílový adresář ") + cil + QDir::separator() + today()));
         }
-        QCOMPARE(w.stav.kamDir, cil);
+        QCOMPARE(w.stav.kamDir, i.archiv);  // as before the press
         QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
         QVERIFY(w.isVisible());
         QVERIFY(!w.BtnOK->isHidden() && w.LbPracuji->isHidden());
@@ -236,16 +254,196 @@ private slots:
         QVERIFY(QFile::exists(cil + QDir::separator() + today() + QDir::separator() + QStringLiteral("ALFA.gbk")));
     }
 
+    void typedTargetIsWhereTheRunGoes()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 2, QStringLiteral("alfa"));
+        const QString novy = i.inst.path(QStringLiteral("novy cil"));
+        QVERIFY(QDir().mkpath(novy));
+        TFrZaloha w(i.inst.root());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.LbTextCil->text(), i.archiv);
+        // Blanks around the typed folder are no part of it.
+        const QString typed = QStringLiteral("  ") + novy + u' ';
+        w.LbTextCil->setFocus();
+        w.LbTextCil->selectAll();
+        QTest::keyClicks(w.LbTextCil, typed);
+
+        Odpovedi odpovedi;
+        QTest::mouseClick(w.BtnOK, Qt::LeftButton);
+        QCOMPARE(odpovedi.titulky(), QStringList());
+        const QString dated = novy + QDir::separator() + today();
+        QCOMPARE(w.stav.kamDir, dated);
+        QCOMPARE(restoreArchiveRows(dated + QDir::separator() + QStringLiteral("ALFA.gbk")),
+                 QStringList({"alfa 1", "alfa 2"}));
+        QVERIFY(!QFileInfo::exists(i.archiv + QDir::separator() + today()));
+        // The saved target is the field's text, as typed.
+        QCOMPARE(IniFile(i.inst.path(QStringLiteral("zaloha.kac")))
+                     .readString(QStringLiteral("DEFINICE"), QStringLiteral("cesta")),
+                 typed);
+    }
+
+    // The unattended run cannot save at its end: the error is shown, then
+    // the program is asked to end all the same.
+    void unattendedRunEndsAfterAFailedSave()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}},
+                    QStringLiteral("kecani=0\r\n"));
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 2, QStringLiteral("alfa"));
+        const QString kac = zmenNastaveniVeSlozku(i);
+        QStringList texts;
+        int konceBehemChyby = -1;
+        ModalDriver driver([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                texts << box->text();
+                konceBehemChyby = m_terminates;
+                box->accept();
+            }
+        });
+        TFrZaloha w(i.inst.root());
+        QCOMPARE(texts, QStringList{QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(kac) + u'.'});
+        QCOMPARE(konceBehemChyby, 0);
+        QCOMPARE(m_terminates, 1);
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("ALFA"))).size(), 2);
+    }
+
+    // After "Potvrdit" the closed window ends the program, but not before
+    // the user has seen why the settings were not saved.
+    void failedSaveAfterPotvrditIsSeenBeforeTheEnd()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
+        const QString kac = zmenNastaveniVeSlozku(i);
+        TFrZaloha w(i.inst.root());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        QStringList texts;
+        bool odpovezeno = false;
+        bool zavrelaOdpoved = false;
+        ModalDriver driver([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            texts << box->text();
+            QObject::connect(box, &QDialog::finished, [&] { zavrelaOdpoved = odpovezeno; });
+            // Answered a while later: a quit meanwhile would close the box by itself.
+            QTimer::singleShot(300, box, [&odpovezeno, box] {
+                odpovezeno = true;
+                box->accept();
+            });
+        });
+        QTimer::singleShot(0, w.BtnOK, [&w] { QTest::mouseClick(w.BtnOK, Qt::LeftButton); });
+        QTimer pojistka;
+        pojistka.setSingleShot(true);
+        QObject::connect(&pojistka, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        pojistka.start(120000);
+        QApplication::setQuitOnLastWindowClosed(true);
+        const int konec = QApplication::exec();
+        QApplication::setQuitOnLastWindowClosed(false);
+
+        QCOMPARE(konec, 0);
+        QCOMPARE(texts, QStringList{QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(kac) + u'.'});
+        QVERIFY(zavrelaOdpoved);
+        QVERIFY(!w.isVisible());
+        QVERIFY(QFile::exists(i.archivFirmy(QStringLiteral("ALFA"))));
+    }
+
+    // The main database is not held open: a second start on the same
+    // installation reads the company list and its backup tool gets through.
+    void secondStartBacksUpWhileAWindowIsOpen()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 2, QStringLiteral("alfa"));
+        TFrZaloha w(i.inst.root());
+        w.show();
+        QCOMPARE(w.PocetF(), 1);
+
+        i.inst.writeFile(QStringLiteral("zaloha.kac"),
+                         ("[DEFINICE]\r\ncesta=" + i.archiv + "\r\nkecani=0\r\n").toUtf8());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(i.inst.copyProgram(), {});
+        // A program that could not read the list waits at its error box.
+        const bool ended = p.waitForFinished(60000);
+        if (!ended)
+            p.kill();
+        QVERIFY(ended);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("ALFA"))), QStringList({"alfa 1", "alfa 2"}));
+        QVERIFY(w.isVisible());
+    }
+
+    void mainDatabaseItselfIsBackedUp()
+    {
+        Instalace i({{1, QStringLiteral("Hlavní"), QStringLiteral("data/base/frin.gdb")},
+                     {2, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
+        TFrZaloha w(i.inst.root());
+        Odpovedi odpovedi;
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.titulky(), QStringList());
+        QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({true, true}));
+        QCOMPARE(restoreArchiveQuery(i.archivFirmy(QStringLiteral("BASE")),
+                                     QStringLiteral("select nazev from multaci order by cislo;")),
+                 QStringList({"Hlavní", "Alfa"}));
+    }
+
+    // Names, folders and the command come from outside: markup in them is
+    // shown as the characters it is made of.
+    void markupInNamesAndPathsShowsAsText()
+    {
+        Instalace i({{1, QStringLiteral("<b>x</b>"), QStringLiteral("firmy/<big><u>x/frin.gdb")}},
+                    QStringLiteral("oznameni=0\r\n"));
+        i.firma(QStringLiteral("firmy/<big><u>x/frin.gdb"), 1, QStringLiteral("x"));
+        // The program folder, seen through a name with markup.
+        QVERIFY(QFile::link(i.inst.root(), i.inst.path(QStringLiteral("<big><u>p"))));
+        const QString root = i.inst.path(QStringLiteral("<big><u>p/"));
+        TFrZaloha w(root);
+        QCOMPARE(rowTexts(w.CbList), QStringList{QStringLiteral("<b>x</b>")});
+        w.LbTextCil->setText(root + QStringLiteral("archiv"));
+
+        QStringList nadpisy, zpravy;
+        ModalDriver driver([&](QWidget *modal) {
+            if (auto *okno = qobject_cast<TFrVlZaloha *>(modal)) {
+                QVERIFY(asksRoomForRawText(okno->PanNadpis1));
+                nadpisy << shownText(okno->PanNadpis1);
+                return;
+            }
+            auto *message = modal->findChild<QLabel *>(QStringLiteral("Message"));
+            QVERIFY(message);
+            zpravy << shownText(message);
+            modal->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        });
+        w.BtnOKClick();
+
+        QCOMPARE(nadpisy, QStringList{QStringLiteral("Zálohuji data z ") + root
+                                      + QStringLiteral("firmy/<big><u>x/frin.gdb")});
+        QCOMPARE(zpravy.size(), 1);
+        QVERIFY2(zpravy.first().contains(QStringLiteral("<b>x</b>")), qPrintable(zpravy.first()));
+        for (QLabel *label : {w.CbAdresarOK, w.CbCesta, w.CbPrikaz, w.CbUmisteni, w.CbParametr}) {
+            QVERIFY2(label->text().contains(QStringLiteral("<big><u>p/")), qPrintable(label->objectName()));
+            QCOMPARE(shownText(label), label->text());
+            QVERIFY2(asksRoomForRawText(label), qPrintable(label->objectName()));
+        }
+        QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("<BIG><U>X"))), QStringList{"x 1"});
+    }
+
     void emptyTargetGivesNejde()
     {
         Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
         TFrZaloha w(i.inst.root());
-        w.stav.kamDir = QStringLiteral("  ");
+        w.LbTextCil->setText(QStringLiteral(" \t "));
         Odpovedi odpovedi;
         w.BtnOKClick();
         QCOMPARE(odpovedi.titulky(), QStringList({"Nejde"}));
         QVERIFY(!QFileInfo::exists(QDir::separator() + today()));
-        QCOMPARE(w.stav.kamDir, QStringLiteral("  "));
+        QCOMPARE(w.stav.kamDir, i.archiv);
+        QCOMPARE(w.LbTextCil->text(), QStringLiteral(" \t "));
     }
 
     void failingBackupKeepsTheOldArchive()
@@ -359,7 +557,7 @@ private slots:
         i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
         QFile::remove(i.inst.path(QStringLiteral("zaloha.kac")));
         TFrZaloha w(i.inst.root());
-        w.stav.kamDir = i.archiv;
+        w.LbTextCil->setText(i.archiv);
         w.BtnNikdo->click();
         Odpovedi odpovedi;
         w.BtnOKClick();
