@@ -20,6 +20,7 @@
 #include "components/errorbox.h"
 #include "components/inifile.h"
 #include "components/mainform.h"
+#include "components/signalwatch.h"
 
 namespace {
 
@@ -81,6 +82,10 @@ TFrZaloha::TFrZaloha(const QString &exeDir, QWidget *parent)
       m_exeDir(exeDir)
 {
     buildForm();
+    // From here on a termination signal ends the program in order.
+    connect(SignalWatch::instance(), &SignalWatch::terminationRequested, this,
+            &TFrZaloha::ukonciNaSignal);
+    SignalWatch::instance()->install();
     runOrShowError([this] { FormCreate(); });
     SetMainForm(this);
 }
@@ -226,6 +231,8 @@ void TFrZaloha::FormCreate()
         FSezFirem = nactiSeznamFirem(jmenoHlavniDatabaze(frin.tcpport, stav.GlLogCestaExe),
                                      stav.uzivjmeno, stav.heslo);
     });
+    // The database client took SIGTERM and SIGINT for itself at the attach.
+    SignalWatch::instance()->install();
     CbList->clear();
     CbListHotovo->clear();
     for (const FirmaRadek &firma : std::as_const(FSezFirem)) {

@@ -76,6 +76,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildForm();
@@ -85,8 +86,12 @@ private:
     void ukazStav(QLabel *label, const QString &text);
     // Backs up company i of the list under the archive name given.
     void zalohujFirmu(int i, const NazevArchivu &nazev);
+    // SIGTERM, SIGINT or SIGHUP: stops a running tool, saves and ends at once
+    // with 128 + the signal's number.
+    void ukonciNaSignal(int signo);
 
     QString m_exeDir;
+    bool m_behZacal = false;  // a run has begun; the window never waits again
     QString m_selectDirLast;  // the folder confirmed last in the folder dialog
     QList<FirmaRadek> FSezFirem;
 };

@@ -64,6 +64,7 @@ void TFrZaloha::spustarchivaci()
         return;
     }
 
+    m_behZacal = true;
     ukazStav(CbAdresarOK, QStringLiteral("Vytvořil jsem adresář ") + stav.kamDir);
     for (QWidget *w : std::initializer_list<QWidget *>{LbTextCil, LbCestaCil, LbKam, BtnNalistuj,
                                                        BtnOK, BtnCancel, BtnVse, BtnNikdo})

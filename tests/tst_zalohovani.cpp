@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSpontaneKeyEvent>
+#include <QCloseEvent>
 #include <QTimer>
 
 #include "backup/frvlzaloha.h"
@@ -282,6 +284,68 @@ private slots:
         QCOMPARE(IniFile(i.inst.path(QStringLiteral("zaloha.kac")))
                      .readString(QStringLiteral("DEFINICE"), QStringLiteral("cesta")),
                  typed);
+    }
+
+    // A close request from outside (the window manager's) is "Storno" while
+    // the window waits, and refused during a run.
+    void closeRequestFromOutside_data()
+    {
+        QTest::addColumn<QString>("kdy");
+        QTest::newRow("idle") << "idle";
+        QTest::newRow("idle, save fails") << "save fails";
+        QTest::newRow("during a run") << "run";
+    }
+    void closeRequestFromOutside()
+    {
+        QFETCH(QString, kdy);
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}},
+                    QStringLiteral("upozorneni=0\r\n"));
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 1, QStringLiteral("alfa"));
+        const QString kac = i.inst.path(QStringLiteral("zaloha.kac"));
+        TFrZaloha w(i.inst.root());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto zadost = [&w] {
+            QCloseEvent udalost;
+            QSpontaneKeyEvent::setSpontaneous(&udalost);
+            // As the window system delivers it: sendEvent would clear the mark.
+            qApp->notify(&w, &udalost);
+            return udalost.isAccepted();
+        };
+
+        if (kdy == QLatin1String("run")) {
+            i.nastroj(("sleep 1\nexec '" + firebirdGbak() + "' \"$@\"\n").toUtf8());
+            bool prijata = true;
+            bool otevreno = false;
+            ModalDriver driver([&](QWidget *modal) {
+                if (modal->objectName() == QLatin1String("FrVlZaloha")) {
+                    prijata = zadost();
+                    otevreno = w.isVisible();
+                }
+            });
+            w.BtnOKClick();
+            QVERIFY(!prijata);
+            QVERIFY(otevreno);
+            QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("ALFA"))), QStringList({"alfa 1"}));
+            return;
+        }
+
+        if (kdy == QLatin1String("save fails")) {
+            QVERIFY(QFile::remove(kac) && QDir().mkdir(kac));
+            Odpovedi odpovedi;
+            zadost();
+            QTRY_COMPARE(odpovedi.titulky(), QStringList({"Trevson"}));
+            QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("Unable to write to")));
+            QVERIFY(w.isVisible());
+            return;
+        }
+
+        w.CgVolby->setChecked(1, true);
+        zadost();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")),
+                 ("[DEFINICE]\r\ncesta=" + i.archiv + "\r\nmetoda=0\r\nupozorneni=0\r\noznameni=0\r\nkecani=1\r\n")
+                     .toUtf8());
     }
 
     // The unattended run cannot save at its end: the error is shown, then

@@ -1,0 +1,46 @@
+// How the program ends when asked from outside: a window manager's close,
+// or a termination signal.
+#include "backup/frzaloha.h"
+
+#include <QCloseEvent>
+#include <QFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "components/apperror.h"
+#include "components/errorbox.h"
+#include "dialogs/spustacekej.h"
+
+void TFrZaloha::closeEvent(QCloseEvent *event)
+{
+    // The program's own closes pass. A request from outside (Alt+F4, a
+    // taskbar's close) is "Storno" while the window waits, and refused once
+    // a run has begun.
+    if (!event->spontaneous()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (!m_behZacal)
+        runOrShowError([this] { BtnCancelClick(); });
+}
+
+void TFrZaloha::ukonciNaSignal(int signo)
+{
+    // A tool still running is stopped with whatever it started; its
+    // unfinished file goes, and the earlier archive was never touched.
+    ZastavSpustene(500);
+    if (!stav.docasny.isEmpty())
+        QFile::remove(stav.docasny);
+    // Saved as "Storno" or the end of a run saves them.
+    try {
+        UlozCFG();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "Trevson: %s\n", qUtf8Printable(defaultErrorText(errorText(e))));
+    }
+    // Nested event loops and the database engine's exit-time shutdown stand
+    // between here and a normal exit; there is nothing left to tidy.
+    std::fflush(nullptr);
+    ::_exit(128 + signo);
+}
