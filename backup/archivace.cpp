@@ -134,7 +134,9 @@ bool utf8Prostredi(const QByteArray &lcAll, const QByteArray &lcCtype, const QBy
 
 bool utf8Prostredi()
 {
-    return utf8Prostredi(qgetenv("LC_ALL"), qgetenv("LC_CTYPE"), qgetenv("LANG"));
+    // The program never changes its environment: one look serves every run.
+    static const bool utf8 = utf8Prostredi(qgetenv("LC_ALL"), qgetenv("LC_CTYPE"), qgetenv("LANG"));
+    return utf8;
 }
 
 QString nazevNastroje()

@@ -54,7 +54,7 @@ bool cestaPrilisDlouha(const QString &cesta);
 
 // Whether a program started with this environment reads text as UTF-8:
 // LC_ALL, else LC_CTYPE, else LANG, else "C" decides. The second form reads
-// the program's own environment.
+// the program's own environment, once.
 bool utf8Prostredi(const QByteArray &lcAll, const QByteArray &lcCtype, const QByteArray &lang);
 bool utf8Prostredi();
 

@@ -79,6 +79,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // zaloha.kac beside the executable.
+    QString cestaNastaveni() const;
     void buildForm();
     void FormCreate();
     void setOuterHeight(int height);

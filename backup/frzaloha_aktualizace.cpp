@@ -42,7 +42,7 @@ void TFrZaloha::BtnAktualClick()
     HttpGet LMDWebHTTPGet1;
     LMDWebHTTPGet1.setResume(true);
     LMDWebHTTPGet1.setDownloadDir(m_exeDir);
-    const QString nastavena = IniFile(m_exeDir + QStringLiteral("zaloha.kac"))
+    const QString nastavena = IniFile(cestaNastaveni())
                                   .readString(QLatin1String(sekceAktualizace), QLatin1String(klicAdresy));
     const QUrl adresa = adresaAktualizace(nastavena);
     LMDWebHTTPGet1.setUrl(adresa);

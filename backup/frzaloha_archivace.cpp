@@ -17,7 +17,6 @@
 #include "backup/novyarchiv.h"
 #include "backup/spravnyden.h"
 #include "components/trim.h"
-#include "components/checkgroup.h"
 #include "components/checklistbox.h"
 #include "components/errorbox.h"
 #include "dialogs/prompt.h"

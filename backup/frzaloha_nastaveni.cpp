@@ -10,11 +10,6 @@ namespace {
 
 const QString definice = QStringLiteral("DEFINICE");
 
-QString nastaveniPath(const QString &exeDir)
-{
-    return exeDir + QStringLiteral("zaloha.kac");
-}
-
 // "0" switches an option on, "1" off; anything else leaves it.
 void prevezmiVolbu(const QString &text, bool &volba)
 {
@@ -31,9 +26,14 @@ QString zapisVolbu(bool volba)
 
 } // namespace
 
+QString TFrZaloha::cestaNastaveni() const
+{
+    return m_exeDir + QStringLiteral("zaloha.kac");
+}
+
 void TFrZaloha::NactiCFG()
 {
-    const IniFile nastaveni(nastaveniPath(m_exeDir));
+    const IniFile nastaveni(cestaNastaveni());
     const QStringList ASekce = nastaveni.readSectionValues(definice);
     for (const QString &radek : ASekce) {
         const qsizetype rovnitko = radek.indexOf(u'=');
@@ -57,7 +57,7 @@ void TFrZaloha::NactiCFG()
 
 void TFrZaloha::UlozCFG()
 {
-    IniFile(nastaveniPath(m_exeDir))
+    IniFile(cestaNastaveni())
         .replaceSection(definice, {{QStringLiteral("cesta"), LbTextCil->text()},
                                    {QStringLiteral("metoda"), QStringLiteral("0")},
                                    {QStringLiteral("upozorneni"), zapisVolbu(stav.upozorni)},

@@ -1,9 +1,10 @@
 #include "backup/mazdisketu.h"
 
 #include <QDir>
-
-#include "components/trim.h"
 #include <QFile>
+
+#include "backup/archivace.h"
+#include "components/trim.h"
 
 #include <array>
 
@@ -15,19 +16,12 @@ constexpr std::array<const char *, 23> pripony = {
     ".a04", ".a05", ".a06", ".a07", ".a08", ".a09", ".gbk",
 };
 
-// A separator in the base name would send the deletions out of the dated
-// folder; both kinds count, as company paths may come from either platform.
-bool isPlainName(const QString &co)
-{
-    return !co.isEmpty() && !co.contains(QLatin1Char('/')) && !co.contains(QLatin1Char('\\'));
-}
-
 } // namespace
 
 QStringList cestyKeSmazani(const QString &kamDir, const QString &co)
 {
     const QString slozka = trimControls(kamDir);
-    if (slozka.isEmpty() || !isPlainName(co))
+    if (slozka.isEmpty() || !bezpecnyZaklad(co))
         return {};
     const QString zaklad = slozka + QDir::separator() + co;
     QStringList cesty;

@@ -8,8 +8,8 @@
 
 // The 23 archive paths the cleanup tries, in table order: trimmed dated folder,
 // the native separator, base name + extension. None when the trimmed folder is
-// empty (the paths would land at the root) or `co` is not a plain file name
-// (empty, or holding "/" or "\").
+// empty (the paths would land at the root) or `co` is no safe base name
+// (bezpecnyZaklad).
 QStringList cestyKeSmazani(const QString &kamDir, const QString &co);
 
 // Run once the new archive is in place: tries each deletion but the last

@@ -33,20 +33,20 @@ int BiProgressBar::filledWidth(int value) const
 
 void BiProgressBar::setScale(int scale)
 {
-    if (scale == m_scale)
-        return;
-    const int before = filledWidth(m_darkValue);
-    m_scale = scale;
-    if (filledWidth(m_darkValue) != before)
-        update();
+    changeFill(m_scale, scale);
 }
 
 void BiProgressBar::setDarkValue(int value)
 {
-    if (value == m_darkValue)
+    changeFill(m_darkValue, value);
+}
+
+void BiProgressBar::changeFill(int &field, int value)
+{
+    if (value == field)
         return;
     const int before = filledWidth(m_darkValue);
-    m_darkValue = value;
+    field = value;
     // The value moves far more often than the fill grows by a pixel
     // (and not at all past the scale): only a visible change repaints.
     if (filledWidth(m_darkValue) != before)

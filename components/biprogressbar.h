@@ -42,6 +42,8 @@ protected:
 
 private:
     int filledWidth(int value) const;
+    // Sets the scale or the value; repaints when the filled width changes.
+    void changeFill(int &field, int value);
 
     int m_scale = 100;
     int m_darkValue = 0;

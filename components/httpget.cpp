@@ -18,6 +18,12 @@ bool isSuccess(int status)
     return status >= 200 && status <= 299;
 }
 
+QString writeError(const QFile &file)
+{
+    return QStringLiteral("Nelze zapsat soubor %1: %2")
+        .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+}
+
 } // namespace
 
 QString HttpGet::defaultUserAgent()
@@ -150,17 +156,14 @@ bool HttpGet::interactiveProcess(QWidget *parent)
     QFile file(destinationPath());
     // Unbuffered: each piece is on disk as soon as it has arrived.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        m_errorString = QStringLiteral("Nelze zapsat soubor %1: %2")
-                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        m_errorString = writeError(file);
         return false;
     }
 
     const Outcome out = transfer(m_url, m_userAgent, m_transferTimeout, m_destinationName, parent,
                                  [&file](const QByteArray &piece) -> QString {
                                      if (file.write(piece) != piece.size())
-                                         return QStringLiteral("Nelze zapsat soubor %1: %2")
-                                             .arg(QDir::toNativeSeparators(file.fileName()),
-                                                  file.errorString());
+                                         return writeError(file);
                                      return {};
                                  });
     m_httpStatus = out.httpStatus;
@@ -170,8 +173,7 @@ bool HttpGet::interactiveProcess(QWidget *parent)
     bool ok = out.ok;
     file.close();
     if (ok && file.error() != QFileDevice::NoError) {
-        m_errorString = QStringLiteral("Nelze zapsat soubor %1: %2")
-                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        m_errorString = writeError(file);
         ok = false;
     }
     if (!ok)
