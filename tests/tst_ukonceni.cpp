@@ -125,7 +125,7 @@ private slots:
                     QStringLiteral("upozorneni=1\r\noznameni=1\r\nkecani=0\r\n"));
         const QString archiv = i.archivFirmy(QStringLiteral("ALFA"));
         QVERIFY(QDir().mkpath(i.datovana()));
-        i.inst.writeFile(QDir(i.inst.root()).relativeFilePath(archiv), "earlier archive");
+        zapisSoubor(archiv, "earlier archive");
         const QString pid = i.inst.path(QStringLiteral("tool.pid"));
         // A tool that ignores SIGTERM, as a busy one may.
         i.nastroj(QStringLiteral("trap '' TERM\nfor last; do :; done\necho partial > \"$last\"\n"
@@ -147,7 +147,7 @@ private slots:
         QVERIFY2(k.ms < 2000, qPrintable(QString::number(k.ms)));
         QCOMPARE(k.kod, 128 + SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(::kill(-nastroj, 0) == -1, 2000);
-        QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(archiv)), QByteArray("earlier archive"));
+        QCOMPARE(obsahSouboru(archiv), QByteArray("earlier archive"));
         QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk"}));
         QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).contains("metoda=0\r\n"));
     }

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcessEnvironment>
@@ -11,6 +10,7 @@
 
 #include "fixture.h"
 #include "modaldriver.h"
+#include "soubory.h"
 
 // What the backup-run suites share: an installation with a target folder,
 // and an answerer for the run's messages.
@@ -27,12 +27,6 @@ inline QProcessEnvironment offscreen()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
-}
-
-inline QByteArray obsahSouboru(const QString &soubor)
-{
-    QFile f(soubor);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 inline QString today()
@@ -104,15 +98,11 @@ struct Instalace
     QString datovana() const { return archiv + QDir::separator() + today(); }
 
     // What the dated folder holds, files and folders, by name.
-    QStringList obsahDatovane() const
-    {
-        return QDir(datovana()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                          QDir::Name);
-    }
+    QStringList obsahDatovane() const { return obsahSlozky(datovana()); }
 
     QString archivFirmy(const QString &base) const
     {
-        return archiv + QDir::separator() + today() + QDir::separator() + base + QStringLiteral(".gbk");
+        return datovana() + QDir::separator() + base + QStringLiteral(".gbk");
     }
 
     void firma(const QString &relative, int rows, const QString &tag) const
@@ -121,12 +111,6 @@ struct Instalace
     }
 
     // A stand-in for the backup tool: a shell script in the program folder.
-    void nastroj(const QByteArray &script) const
-    {
-        QFile::remove(inst.path(QStringLiteral("gbak")));
-        inst.writeFile(QStringLiteral("gbak"), "#!/bin/sh\n" + script);
-        QFile::setPermissions(inst.path(QStringLiteral("gbak")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    void nastroj(const QByteArray &script) const { zapisSkript(inst.path(QStringLiteral("gbak")), script); }
 };
 
