@@ -58,8 +58,7 @@ private slots:
                       .arg(pid, firebirdGbak(), zacal)
                       .toUtf8());
         QProcess program;
-        program.setProcessEnvironment(offscreen());
-        program.start(i.inst.copyProgram(), {});
+        i.spustProgram(program);
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(zacal), 30000);
         // Power gone: program and tool die at once.

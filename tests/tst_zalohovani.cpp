@@ -422,13 +422,9 @@ private slots:
         w.show();
         QCOMPARE(w.PocetF(), 1);
 
-        i.inst.writeFile(QStringLiteral("zaloha.kac"),
-                         ("[DEFINICE]\r\ncesta=" + i.archiv + "\r\nkecani=0\r\n").toUtf8());
+        i.zapisNastaveni(QStringLiteral("kecani=0\r\n"));
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(i.inst.copyProgram(), {});
+        i.spustProgram(p);
         // A program that could not read the list waits at its error box.
         const bool ended = p.waitForFinished(60000);
         if (!ended)
@@ -692,10 +688,8 @@ private slots:
                     QStringLiteral("upozorneni=0\r\noznameni=1\r\nkecani=0\r\n"));
         i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 3, QStringLiteral("alfa"));
         i.firma(QStringLiteral("firmy/beta/frin.gdb"), 1, QStringLiteral("beta"));
-        const QString program = i.inst.copyProgram();
         QProcess p;
-        p.setProcessEnvironment(offscreen());
-        p.start(program, {});
+        i.spustProgram(p);
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);

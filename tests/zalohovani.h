@@ -4,12 +4,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcessEnvironment>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include "fixture.h"
 #include "modaldriver.h"
+#include "offscreen.h"
 #include "soubory.h"
 
 // What the backup-run suites share: an installation with a target folder,
@@ -20,14 +21,6 @@ struct Zprava
     QString titulek;
     QString text;
 };
-
-// The environment for the copied program: ours, offscreen.
-inline QProcessEnvironment offscreen()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
 
 inline QString today()
 {
@@ -89,10 +82,21 @@ struct Instalace
         inst.linkGbak();
         archiv = inst.path(cil);
         QDir().mkpath(archiv);
+        zapisNastaveni(QStringLiteral("metoda=0\r\n") + volby);
+    }
+
+    // zaloha.kac: section DEFINICE with the target folder, then `volby` as given.
+    void zapisNastaveni(const QString &volby) const
+    {
         inst.writeFile(QStringLiteral("zaloha.kac"),
-                       (QStringLiteral("[DEFINICE]\r\ncesta=") + archiv + QStringLiteral("\r\nmetoda=0\r\n")
-                        + volby)
-                           .toUtf8());
+                       (QStringLiteral("[DEFINICE]\r\ncesta=") + archiv + QStringLiteral("\r\n") + volby).toUtf8());
+    }
+
+    // Starts the installation's copy of the program, offscreen.
+    void spustProgram(QProcess &p) const
+    {
+        p.setProcessEnvironment(offscreen());
+        p.start(inst.copyProgram(), {});
     }
 
     QString datovana() const { return archiv + QDir::separator() + today(); }
