@@ -1,4 +1,3 @@
-#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
