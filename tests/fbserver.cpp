@@ -59,12 +59,6 @@ QString securityScript()
     return QFileInfo::exists(script) ? script : QString();
 }
 
-QString sqlString(QString text)
-{
-    text.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + text + u'\'';
-}
-
 void setError(QString *error, const QString &text)
 {
     if (error)
@@ -281,14 +275,14 @@ bool FirebirdServer::prepareFolder(QString *error)
     // under the private root, so the system's own security3.fdb is neither
     // read nor changed.
     m_sysdbaPassword = randomSecret();
-    const QString security = sqlString(path(QStringLiteral("security3.fdb")));
+    const QString security = sqlText(path(QStringLiteral("security3.fdb")));
     const QString sql = QStringLiteral("create database %1 user 'SYSDBA';\n"
                                        "input %2;\n"
                                        "commit;\n"
                                        "connect %1 user 'SYSDBA';\n"
                                        "create user SYSDBA password %3 using plugin Srp;\n"
                                        "commit;\n")
-                            .arg(security, sqlString(script), sqlString(m_sysdbaPassword));
+                            .arg(security, sqlText(script), sqlText(m_sysdbaPassword));
     // The port is written again at each launch.
     if (!writeConfig(0, error) || !runTool(firebirdIsql(), {QStringLiteral("-q"), QStringLiteral("-b")},
                                            m_serverEnvironment, sql.toUtf8(), error)) {
@@ -410,7 +404,7 @@ bool FirebirdServer::createUser(const QString &name, const QString &password, QS
     const QString sql = QStringLiteral("connect %1;\n"
                                        "create user %2 password %3 using plugin Srp;\n"
                                        "commit;\n")
-                            .arg(sqlString(prefix() + QStringLiteral("security.db")), name, sqlString(password));
+                            .arg(sqlText(prefix() + QStringLiteral("security.db")), name, sqlText(password));
     return runTool(firebirdIsql(),
                    {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
                     QStringLiteral("-user"), QStringLiteral("SYSDBA")},

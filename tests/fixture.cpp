@@ -20,17 +20,6 @@ QString firstExisting(const QStringList &names)
     return QString();
 }
 
-QString sqlText(const QVariant &value)
-{
-    if (value.isNull())
-        return QStringLiteral("null");
-    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
-        return value.toString();
-    QString text = value.toString();
-    text.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + text + u'\'';
-}
-
 QString runTool(const QString &program, const QStringList &args, const QByteArray &input = {})
 {
     QProcess p;
@@ -49,6 +38,17 @@ QString runTool(const QString &program, const QStringList &args, const QByteArra
 }
 
 } // namespace
+
+QString sqlText(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("null");
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+        return value.toString();
+    QString text = value.toString();
+    text.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + text + u'\'';
+}
 
 QString firebirdGbak()
 {

@@ -56,6 +56,9 @@ private:
 QString firebirdGbak();
 QString firebirdIsql();
 
+// A value as an SQL literal: null, a number, or a quoted string.
+QString sqlText(const QVariant &value);
+
 // Runs an isql script against the embedded engine; throws on failure.
 void runIsql(const QString &script);
 

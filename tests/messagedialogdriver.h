@@ -33,6 +33,15 @@ inline QPushButton *button(TMessageForm *dialog, const char *name)
     return dialog->findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
+// The object names of a dialog's buttons, in the order they stand.
+inline QStringList buttonNames(const QWidget *dialog)
+{
+    QStringList names;
+    for (const QPushButton *b : dialog->findChildren<QPushButton *>())
+        names << b->objectName();
+    return names;
+}
+
 // Ends the dialog as a user would: "Enter", "Esc", or a click on the named button.
 inline void answer(TMessageForm *dialog, const QString &press)
 {

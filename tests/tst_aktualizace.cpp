@@ -1,5 +1,4 @@
 #include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include "fixture.h"
 #include "messagedialogdriver.h"
 #include "modaldriver.h"
+#include "soubory.h"
 #include "testmain.h"
 #include "tinyhttpserver.h"
 
@@ -36,12 +36,6 @@ QByteArray sha256(const QByteArray &data)
 }
 
 const QByteArray soucetSkriptu = sha256(skript) + "  trevsonakt\n";
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString canonical(const QString &path)
 {
@@ -222,10 +216,7 @@ private slots:
         QFETCH(QString, duvod);
         QTemporaryDir dir;
         const QString cesta = dir.filePath(QStringLiteral("trevsonakt"));
-        QFile f(cesta);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(soubor);
-        f.close();
+        zapisSoubor(cesta, soubor);
         QCOMPARE(sha256Souboru(cesta).value_or("none"), sha256(soubor));
 
         const QString vysledek = ::overAktualizaci(cesta, soucet);
@@ -270,10 +261,10 @@ private slots:
 
         QCOMPARE(m_terminates, 1);
         QCOMPARE(m_zpravy.size(), 0);
-        QCOMPARE(readAll(cil), skript); // the older copy is replaced
+        QCOMPARE(obsahSouboru(cil), skript); // the older copy is replaced
         QVERIFY(QFileInfo(cil).isExecutable());
         // Started from the executable's folder.
-        QTRY_COMPARE(readAll(inst.path(marker)).trimmed(), canonical(inst.root()).toUtf8());
+        QTRY_COMPARE(obsahSouboru(inst.path(marker)).trimmed(), canonical(inst.root()).toUtf8());
         QVERIFY(!QFileInfo::exists(inst.path(QStringLiteral("stara-spustena"))));
         QCOMPARE(inst.readFile(kac), nastaveniPred);
 
@@ -313,9 +304,9 @@ private slots:
 
         QCOMPARE(m_terminates, 1);
         QCOMPARE(m_zpravy.size(), 0);
-        QCOMPARE(readAll(inst.path(jmenoAktualizace())), skript);
+        QCOMPARE(obsahSouboru(inst.path(jmenoAktualizace())), skript);
         QVERIFY(!QFileInfo::exists(jinde.filePath(jmenoAktualizace())));
-        QTRY_COMPARE(readAll(inst.path(marker)).trimmed(), canonical(inst.root()).toUtf8());
+        QTRY_COMPARE(obsahSouboru(inst.path(marker)).trimmed(), canonical(inst.root()).toUtf8());
     }
 
     void nezdarNicNespusti_data()

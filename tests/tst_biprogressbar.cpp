@@ -1,6 +1,4 @@
-#include <QApplication>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QTest>
 
 #include "components/biprogressbar.h"

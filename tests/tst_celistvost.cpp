@@ -45,7 +45,7 @@ private slots:
         const QString archiv = i.archivFirmy(QStringLiteral("ALFA"));
         QVERIFY(QDir().mkpath(i.datovana()));
         QCOMPARE(QProcess::execute(firebirdGbak(), {"-b", "-user", "SYSDBA", db, archiv}), 0);
-        const QByteArray drivejsi = i.inst.readFile(QDir(i.inst.root()).relativeFilePath(archiv));
+        const QByteArray drivejsi = obsahSouboru(archiv);
         QCOMPARE(restoreArchiveRows(archiv).size(), 3);
 
         // The real gbak, slowed down: its first bytes reach the tool's file,
@@ -58,8 +58,7 @@ private slots:
                       .arg(pid, firebirdGbak(), zacal)
                       .toUtf8());
         QProcess program;
-        program.setProcessEnvironment(offscreen());
-        program.start(i.inst.copyProgram(), {});
+        i.spustProgram(program);
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(zacal), 30000);
         // Power gone: program and tool die at once.
@@ -69,7 +68,7 @@ private slots:
         ::kill(-nastroj, SIGKILL);
         QVERIFY(program.waitForFinished(10000));
 
-        QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(archiv)), drivejsi);
+        QCOMPARE(obsahSouboru(archiv), drivejsi);
         const QStringList poPreruseni = i.obsahDatovane();
         QCOMPARE(poPreruseni.size(), 2);
         QVERIFY2(poPreruseni.at(1).startsWith(QStringLiteral("ALFA.gbk.")), qPrintable(poPreruseni.at(1)));
@@ -82,7 +81,7 @@ private slots:
             QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
             QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA")));
         }
-        QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(archiv)), drivejsi);
+        QCOMPARE(obsahSouboru(archiv), drivejsi);
         QCOMPARE(restoreArchiveRows(archiv).size(), 3);
         QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk"}));
 
@@ -211,8 +210,7 @@ private slots:
         QCOMPARE(radky.size(), 2);
         QVERIFY2(radky.at(0) != QStringLiteral("parent=0"), "the program had no terminal");
         QCOMPARE(radky.at(1), QStringLiteral("refused"));
-        QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(i.archivFirmy(QStringLiteral("ALFA")))),
-                 QByteArray("archive\n"));
+        QCOMPARE(obsahSouboru(i.archivFirmy(QStringLiteral("ALFA"))), QByteArray("archive\n"));
     }
 
     // Started with no locale, the program still hands gbak names with Czech

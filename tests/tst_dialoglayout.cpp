@@ -6,11 +6,6 @@ Q_DECLARE_METATYPE(std::optional<QRect>)
 
 namespace {
 
-ButtonWidthCache emptyCache()
-{
-    return ButtonWidthCache{};
-}
-
 QList<QRect> buttonRects(const MessageLayout &l)
 {
     QList<QRect> rects;
@@ -76,7 +71,7 @@ private slots:
 
     void unitsToPixels()
     {
-        ButtonWidthCache cache = emptyCache();
+        ButtonWidthCache cache{};
         const MessageLayout l = layoutMessageDialog(QPoint(8, 16), mtWarning, {mbOK}, QSize(200, 48),
                                                     false, cache, [](TUbrixDlgBtn) { return 20; });
         QCOMPARE(l.horzMargin, 16);
@@ -168,7 +163,7 @@ private slots:
         QFETCH(int, captionWidth);
         QFETCH(bool, rightToLeft);
 
-        ButtonWidthCache cache = emptyCache();
+        ButtonWidthCache cache{};
         const MessageLayout l = layoutMessageDialog(
             QPoint(8, 16), TUbrixDlgType(type), TUbrixDlgButtons::fromBits(quint16(buttons)), textBlock,
             rightToLeft, cache, [captionWidth](TUbrixDlgBtn) { return captionWidth; });
@@ -195,7 +190,7 @@ private slots:
 
     void captionWidthIsMeasuredOncePerKind()
     {
-        ButtonWidthCache cache = emptyCache();
+        ButtonWidthCache cache{};
         QList<int> measured;
         int width = 110;
         const auto measure = [&](TUbrixDlgBtn kind) {

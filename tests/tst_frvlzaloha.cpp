@@ -14,6 +14,7 @@
 #include "app/trevsonapplication.h"
 #include "backup/frvlzaloha.h"
 #include "components/biprogressbar.h"
+#include "offscreen.h"
 
 namespace {
 
@@ -325,9 +326,7 @@ void TestFrVlZaloha::konecProgramuPriCekani()
     const QString konecPrikazu = dir.filePath(QStringLiteral("konec"));
 
     QProcess program;
-    QProcessEnvironment prostredi = QProcessEnvironment::systemEnvironment();
-    prostredi.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(prostredi);
+    program.setProcessEnvironment(offscreen());
     program.start(QCoreApplication::applicationFilePath(),
                   {QString::fromLatin1(konecPriCekaniArg), konecPrikazu});
     QVERIFY(program.waitForFinished(30000));

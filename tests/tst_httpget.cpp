@@ -1,7 +1,5 @@
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QNetworkProxy>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -15,6 +13,7 @@
 #include <sys/socket.h>
 
 #include "components/httpget.h"
+#include "soubory.h"
 #include "tinyhttpserver.h"
 
 namespace {
@@ -82,18 +81,6 @@ quint16 closedPort()
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 // Closes whatever modal window is still up when a scheduled step ends early,
@@ -176,21 +163,21 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(int, status);
-        QVERIFY(writeFile(target(), oldCopy + oldCopy + fileBody() + oldCopy));
+        zapisSoubor(target(), oldCopy + oldCopy + fileBody() + oldCopy);
         HttpGet *get = makeGet(path);
 
         QVERIFY2(get->interactiveProcess(), qPrintable(get->errorString()));
         QCOMPARE(get->httpStatus(), status);
         QVERIFY(!get->wasCancelled());
         QVERIFY(get->errorString().isEmpty());
-        QVERIFY(readAll(target()) == fileBody()); // the older, longer copy is gone
+        QVERIFY(obsahSouboru(target()) == fileBody()); // the older, longer copy is gone
         // No window is left behind.
         QVERIFY(!QApplication::activeModalWidget());
     }
 
     void sendsTheUserAgentAndAsksForTheWholeFile()
     {
-        QVERIFY(writeFile(target(), oldCopy)); // something a resume could continue
+        zapisSoubor(target(), oldCopy); // something a resume could continue
         HttpGet *get = makeGet(QStringLiteral("/trevsonakt"));
         QVERIFY(get->interactiveProcess());
         QCOMPARE(server->requests.size(), 1);
@@ -223,7 +210,7 @@ private slots:
         get->setUrl(direct);
         // The application's proxy is a closed port: only a direct request succeeds.
         QVERIFY2(get->interactiveProcess(), qPrintable(get->errorString()));
-        QVERIFY(readAll(target()) == fileBody());
+        QVERIFY(obsahSouboru(target()) == fileBody());
     }
 
     void failureLeavesNoFile_data()
@@ -239,7 +226,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(int, status);
-        QVERIFY(writeFile(target(), oldCopy));
+        zapisSoubor(target(), oldCopy);
         HttpGet *get = makeGet(path);
 
         QVERIFY(!get->interactiveProcess());

@@ -7,6 +7,7 @@
 
 #include "components/inifile.h"
 #include "filesizelimit.h"
+#include "soubory.h"
 
 using Entries = QList<std::pair<QString, QString>>;
 
@@ -15,19 +16,6 @@ namespace {
 // "Žluťoučký kůň" as the Windows program wrote it.
 const QByteArray czechCp1250("\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2");
 const QString czech = QStringLiteral(u"Žluťoučký kůň");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 } // namespace
 
@@ -106,7 +94,7 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QStringList, values);
         const QString path = m_dir.filePath("settings.ini");
-        putFile(path, content);
+        zapisSoubor(path, content);
         const IniFile ini(path);
         QCOMPARE(ini.readSection(section), names);
         QCOMPARE(ini.readSectionValues(section), values);
@@ -129,7 +117,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, expected);
         const QString path = m_dir.filePath("settings.ini");
-        putFile(path, "[S]\r\nCesta=C:\\x\r\nkecani=0\r\nprazdne=\r\nkecani=1\r\n");
+        zapisSoubor(path, "[S]\r\nCesta=C:\\x\r\nkecani=0\r\nprazdne=\r\nkecani=1\r\n");
         QCOMPARE(IniFile(path).readString(section, name, "default"), expected);
     }
 
@@ -144,7 +132,7 @@ private slots:
     {
         QFETCH(QString, relativePath);
         QVERIFY(QDir(m_dir.path()).mkdir("folder"));
-        putFile(m_dir.filePath("file"), "[S]\r\na=1\r\n");
+        zapisSoubor(m_dir.filePath("file"), "[S]\r\na=1\r\n");
         const IniFile ini(m_dir.filePath(relativePath));
         QVERIFY(ini.readSection("S").isEmpty());
         QVERIFY(ini.readSectionValues("S").isEmpty());
@@ -214,10 +202,10 @@ private slots:
         QFETCH(QByteArray, after);
         const QString path = m_dir.filePath("zaloha.kac");
         if (!before.isNull())
-            putFile(path, before);
+            zapisSoubor(path, before);
         IniFile ini(path);
         ini.writeString(section, name, value);
-        QCOMPARE(fileBytes(path), after);
+        QCOMPARE(obsahSouboru(path), after);
     }
 
     void eraseSection_data()
@@ -240,23 +228,23 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QByteArray, after);
         const QString path = m_dir.filePath("zaloha.kac");
-        putFile(path, before);
+        zapisSoubor(path, before);
         IniFile ini(path);
         ini.eraseSection(section);
-        QCOMPARE(fileBytes(path), after);
+        QCOMPARE(obsahSouboru(path), after);
     }
 
     // The utility's save: erase its section, then write its names in order.
     void eraseThenWriteKeepsOtherSections()
     {
         const QString path = m_dir.filePath("zaloha.kac");
-        putFile(path, "[A]\r\na=1\r\n\r\n[DEFINICE]\r\ncesta=old\r\npoznamka=x\r\n\r\n[B]\r\nb=2\r\nc=3\r\n");
+        zapisSoubor(path, "[A]\r\na=1\r\n\r\n[DEFINICE]\r\ncesta=old\r\npoznamka=x\r\n\r\n[B]\r\nb=2\r\nc=3\r\n");
         IniFile ini(path);
         ini.eraseSection("DEFINICE");
         ini.writeString("DEFINICE", "cesta", "D:\\Zálohy");
         ini.writeString("DEFINICE", "metoda", "0");
         ini.writeString("DEFINICE", "kecani", "1");
-        QCOMPARE(fileBytes(path),
+        QCOMPARE(obsahSouboru(path),
                  QByteArray("[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\nc=3\r\n\r\n[DEFINICE]\r\n")
                      + QString("cesta=D:\\Zálohy\r\nmetoda=0\r\nkecani=1\r\n").toUtf8());
         QCOMPARE(ini.readSection("definice"), (QStringList{"cesta", "metoda", "kecani"}));
@@ -303,17 +291,17 @@ private slots:
         const QString path = m_dir.filePath("zaloha.kac");
         const QString stepwise = m_dir.filePath("stepwise.kac");
         if (!before.isNull()) {
-            putFile(path, before);
-            putFile(stepwise, before);
+            zapisSoubor(path, before);
+            zapisSoubor(stepwise, before);
         }
         IniFile(path).replaceSection("DEFINICE", entries);
-        QCOMPARE(fileBytes(path), after);
+        QCOMPARE(obsahSouboru(path), after);
 
         IniFile steps(stepwise);
         steps.eraseSection("DEFINICE");
         for (const auto &[name, value] : entries)
             steps.writeString("DEFINICE", name, value);
-        QCOMPARE(fileBytes(stepwise), after);
+        QCOMPARE(obsahSouboru(stepwise), after);
     }
 
     void writeFailure_data()
@@ -326,7 +314,7 @@ private slots:
     void writeFailure()
     {
         QFETCH(QString, relativePath);
-        putFile(m_dir.filePath("blocker"), "keep");
+        zapisSoubor(m_dir.filePath("blocker"), "keep");
         QVERIFY(QDir(m_dir.path()).mkpath("folder/inside"));
         const QString full = QDir(m_dir.path()).absoluteFilePath(relativePath);
         const QString expected = "Unable to write to " + QDir::toNativeSeparators(full);
@@ -350,10 +338,9 @@ private slots:
             }
             QCOMPARE(text, expected);
         }
-        QCOMPARE(fileBytes(m_dir.filePath("blocker")), QByteArray("keep"));
+        QCOMPARE(obsahSouboru(m_dir.filePath("blocker")), QByteArray("keep"));
         QVERIFY(QFileInfo(m_dir.filePath("folder/inside")).isDir());
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 (QStringList{"blocker", "folder"}));
+        QCOMPARE(obsahSlozky(m_dir.path()), (QStringList{"blocker", "folder"}));
     }
 
     // A write cut short (here by a file-size limit, as by a full disk)
@@ -362,7 +349,7 @@ private slots:
     {
         const QString path = m_dir.filePath("zaloha.kac");
         const QByteArray before("[S]\r\na=1\r\n");
-        putFile(path, before);
+        zapisSoubor(path, before);
         IniFile ini(path);
         {
             const FileSizeLimit limit(before.size() + 4);
@@ -371,7 +358,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(IniFileError,
                                      ini.replaceSection("S", {{"a", "1"}, {"b", QString(100, u'x')}}));
         }
-        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(obsahSouboru(path), before);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"zaloha.kac"});
     }
 
@@ -380,11 +367,11 @@ private slots:
         if (geteuid() == 0)
             QSKIP("permission bits do not stop root");
         const QString path = m_dir.filePath("zaloha.kac");
-        putFile(path, "[S]\r\na=1\r\n");
+        zapisSoubor(path, "[S]\r\na=1\r\n");
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
         IniFile ini(path);
         QVERIFY_THROWS_EXCEPTION(IniFileError, ini.writeString("S", "a", "2"));
-        QCOMPARE(fileBytes(path), QByteArray("[S]\r\na=1\r\n"));
+        QCOMPARE(obsahSouboru(path), QByteArray("[S]\r\na=1\r\n"));
     }
 
     void roundTrip_data()
@@ -413,7 +400,7 @@ private slots:
         QCOMPARE(ini.readString("DEFINICE", "cesta"), value);
         QCOMPARE(ini.readSectionValues("DEFINICE"),
                  (QStringList{"cesta=" + value, "upozorneni=0"}));
-        QVERIFY(fileBytes(path).startsWith("[DEFINICE]\r\n")); // no byte-order mark
+        QVERIFY(obsahSouboru(path).startsWith("[DEFINICE]\r\n")); // no byte-order mark
     }
 
 private:

@@ -1,11 +1,11 @@
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "backup/instalace.h"
 #include "components/trim.h"
 #include "components/inifile.h"
+#include "soubory.h"
 
 // Reading data/Frin.set by position, choosing the folder views and composing
 // the main database's name and the default target.
@@ -69,11 +69,8 @@ private slots:
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Frin.set"));
-        if (!frin.isEmpty()) {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(frin);
-        }
+        if (!frin.isEmpty())
+            zapisSoubor(file, frin);
         const InstalaceNastaveni n = ctiInstalaci(IniFile(file));
         QCOMPARE(n.uzivjmeno, user);
         QCOMPARE(n.heslo, password);

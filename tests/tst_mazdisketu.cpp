@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "backup/mazdisketu.h"
+#include "soubory.h"
 
 namespace {
 
@@ -13,19 +14,6 @@ const QStringList extensions = {
     ".r07", ".r08", ".r09", ".arj", ".a00", ".a01", ".a02", ".a03",
     ".a04", ".a05", ".a06", ".a07", ".a08", ".a09", ".gbk",
 };
-
-void touch(const QString &path)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write("x");
-}
-
-QStringList entries(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                               QDir::Name);
-}
 
 } // namespace
 
@@ -103,13 +91,13 @@ void TestMazdisketu::deletesOnlyTheFormedNames()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     for (const QString &ext : extensions)
-        touch(dir.filePath("ABC" + ext));
+        zapisSoubor(dir.filePath("ABC" + ext), "x");
     const QStringList others = {
         "ABCD.rar", "AB.gbk", "XYZ.gbk", "ABC.r10", "ABC.a10", "ABC.zip",
         "ABC.rar.bak", "ABC", ".gbk", "xABC.arj",
     };
     for (const QString &name : others)
-        touch(dir.filePath(name));
+        zapisSoubor(dir.filePath(name), "x");
 
     const QString cil = smazStareArchivy("  " + dir.path() + "\t\n", QStringLiteral("ABC"));
 
@@ -117,7 +105,7 @@ void TestMazdisketu::deletesOnlyTheFormedNames()
     // The archive itself is replaced by the new one, not deleted.
     QStringList left = others + QStringList{"ABC.gbk"};
     left.sort();
-    QCOMPARE(entries(dir.path()), left);
+    QCOMPARE(obsahSlozky(dir.path()), left);
 }
 
 // A name that cannot be deleted (here a folder: a file deletion never removes
@@ -130,30 +118,30 @@ void TestMazdisketu::folderOfAnArchiveNameIsPassedOver()
         if (ext == QLatin1String(".a03"))
             QVERIFY(QDir(dir.path()).mkdir("ABC.a03"));
         else
-            touch(dir.filePath("ABC" + ext));
+            zapisSoubor(dir.filePath("ABC" + ext), "x");
     }
-    touch(dir.filePath("ABC.a03/inside.gbk"));
+    zapisSoubor(dir.filePath("ABC.a03/inside.gbk"), "x");
 
     QCOMPARE(smazStareArchivy(dir.path(), QStringLiteral("ABC")), QStringLiteral("ABC.gbk"));
 
-    QCOMPARE(entries(dir.path()), (QStringList{"ABC.a03", "ABC.gbk"}));
+    QCOMPARE(obsahSlozky(dir.path()), (QStringList{"ABC.a03", "ABC.gbk"}));
     QVERIFY(QFileInfo(dir.filePath("ABC.a03")).isDir());
-    QCOMPARE(entries(dir.filePath("ABC.a03")), QStringList{"inside.gbk"});
+    QCOMPARE(obsahSlozky(dir.filePath("ABC.a03")), QStringList{"inside.gbk"});
 }
 
 void TestMazdisketu::nothingPresentChangesNothing()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    touch(dir.filePath("JINA.gbk"));
-    touch(dir.filePath("JINA.rar"));
+    zapisSoubor(dir.filePath("JINA.gbk"), "x");
+    zapisSoubor(dir.filePath("JINA.rar"), "x");
 
     QCOMPARE(smazStareArchivy(dir.path(), QStringLiteral("ABC")), QStringLiteral("ABC.gbk"));
-    QCOMPARE(entries(dir.path()), (QStringList{"JINA.gbk", "JINA.rar"}));
+    QCOMPARE(obsahSlozky(dir.path()), (QStringList{"JINA.gbk", "JINA.rar"}));
 
     // A dated folder that does not exist is passed over as well.
     QCOMPARE(smazStareArchivy(dir.filePath("chybi"), QStringLiteral("ABC")), QStringLiteral("ABC.gbk"));
-    QCOMPARE(entries(dir.path()), (QStringList{"JINA.gbk", "JINA.rar"}));
+    QCOMPARE(obsahSlozky(dir.path()), (QStringList{"JINA.gbk", "JINA.rar"}));
 }
 
 void TestMazdisketu::unsafeBaseNameDeletesNothing()
@@ -161,16 +149,16 @@ void TestMazdisketu::unsafeBaseNameDeletesNothing()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir("20250709"));
-    touch(dir.filePath("ABC.gbk"));
-    touch(dir.filePath("20250709/.gbk"));
-    touch(dir.filePath("20250709/.rar"));
+    zapisSoubor(dir.filePath("ABC.gbk"), "x");
+    zapisSoubor(dir.filePath("20250709/.gbk"), "x");
+    zapisSoubor(dir.filePath("20250709/.rar"), "x");
     const QString dated = dir.filePath("20250709");
 
     QCOMPARE(smazStareArchivy(dated, QStringLiteral("../ABC")), QStringLiteral("../ABC.gbk"));
     QCOMPARE(smazStareArchivy(dated, QString()), QStringLiteral(".gbk"));
 
     QVERIFY(QFile::exists(dir.filePath("ABC.gbk")));
-    QCOMPARE(entries(dated), (QStringList{".gbk", ".rar"}));
+    QCOMPARE(obsahSlozky(dated), (QStringList{".gbk", ".rar"}));
 }
 
 QTEST_GUILESS_MAIN(TestMazdisketu)

@@ -8,17 +8,9 @@
 #include "dialogs/dialoglayout.h"
 #include "dialogs/dialogstate.h"
 #include "dialogs/messagedialog.h"
-#include "tests/messagedialogdriver.h"
+#include "messagedialogdriver.h"
 
 namespace {
-
-QStringList buttonNames(const QWidget *dialog)
-{
-    QStringList names;
-    for (const QPushButton *b : dialog->findChildren<QPushButton *>())
-        names << b->objectName();
-    return names;
-}
 
 QImage iconImage(QStyle::StandardPixmap which)
 {

@@ -67,6 +67,24 @@ void clickItem(QCheckBox *box)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
+// Answers the default error box, the only window these tests expect, and
+// records its caption and text.
+class ErrorBoxes final
+{
+public:
+    QStringList captions;
+    QStringList texts;
+
+private:
+    ModalDriver m_driver{[this](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        captions << box->windowTitle();
+        texts << box->text();
+        box->accept();
+    }};
+};
+
 } // namespace
 
 // The utility's settings file zaloha.kac, read at start-up and saved by "Storno".
@@ -287,18 +305,11 @@ private slots:
         TFrZaloha w(inst.root());
         showWindow(w);
 
-        QStringList captions, texts;
-        ModalDriver driver([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            captions << box->windowTitle();
-            texts << box->text();
-            box->accept();
-        });
+        ErrorBoxes boxes;
         pressStorno(w, withEscape);
-        QTRY_COMPARE(captions, QStringList{QStringLiteral("Trevson")});
+        QTRY_COMPARE(boxes.captions, QStringList{QStringLiteral("Trevson")});
         const QString full = QDir::toNativeSeparators(QDir::cleanPath(inst.path(kac)));
-        QCOMPARE(texts.first(), QStringLiteral("Unable to write to ") + full + u'.');
+        QCOMPARE(boxes.texts.first(), QStringLiteral("Unable to write to ") + full + u'.');
         QVERIFY(w.isVisible());
         QVERIFY(QFileInfo(inst.path(kac)).isDir());
         QVERIFY(QDir(inst.path(kac)).isEmpty());
@@ -308,7 +319,7 @@ private slots:
         QVERIFY(QDir(inst.root()).rmdir(kac));
         pressStorno(w, withEscape);
         QVERIFY(!w.isVisible());
-        QCOMPARE(texts.size(), 1);
+        QCOMPARE(boxes.texts.size(), 1);
         QCOMPARE(inst.readFile(kac), expectedFile(inst.root().chopped(1), "1", "1", "1"));
     }
 
@@ -333,20 +344,14 @@ private slots:
         TFrZaloha w(inst.root());
         w.LbTextCil->setText(typed);
         showWindow(w);
-        QStringList texts;
-        ModalDriver driver([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            texts << box->text();
-            box->accept();
-        });
+        ErrorBoxes boxes;
         {
             const FileSizeLimit limit(afterFirstKey + 1);
             QVERIFY(limit.isSet());
             pressStorno(w, false);
         }
         const QString full = QDir::toNativeSeparators(QDir::cleanPath(inst.path(kac)));
-        QCOMPARE(texts, QStringList{QStringLiteral("Unable to write to ") + full + u'.'});
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Unable to write to ") + full + u'.'});
         QCOMPARE(inst.readFile(kac), before);
         QCOMPARE(QDir(inst.root()).entryList({kac + u'*'}, QDir::AllEntries | QDir::Hidden), QStringList{kac});
         QVERIFY(w.isVisible());
@@ -496,15 +501,9 @@ private slots:
             + expectedFile(QStringLiteral("/jinde/zálohy"), "0", "1", "0");
         inst.writeFile(kac, before);
 
-        QStringList captions;
-        ModalDriver driver([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            captions << box->windowTitle();
-            box->accept();
-        });
+        ErrorBoxes boxes;
         TFrZaloha w(inst.root());
-        QCOMPARE(captions, QStringList{QStringLiteral("Trevson")});
+        QCOMPARE(boxes.captions, QStringList{QStringLiteral("Trevson")});
         QCOMPARE(w.LbTextCil->text(), QStringLiteral("/jinde/zálohy"));
         QCOMPARE(options(w), QList<bool>({true, false, true}));
         QCOMPARE(items(w), QList<bool>({true, false, true}));
@@ -513,7 +512,7 @@ private slots:
         showWindow(w);
         pressStorno(w, true);
         QVERIFY(!w.isVisible());
-        QCOMPARE(captions.size(), 1);
+        QCOMPARE(boxes.captions.size(), 1);
         QCOMPARE(inst.readFile(kac), before);
     }
 

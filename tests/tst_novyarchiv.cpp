@@ -1,31 +1,10 @@
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "backup/novyarchiv.h"
-
-namespace {
-
-void zapis(const QString &cesta, const QByteArray &obsah)
-{
-    QFile f(cesta);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(obsah);
-}
-
-QByteArray obsah(const QString &cesta)
-{
-    QFile f(cesta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList jmena(const QString &slozka)
-{
-    return QDir(slozka).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-
-} // namespace
+#include "soubory.h"
 
 // The new archive beside the earlier one: temporary names, what interrupted
 // runs leave behind, and the one-step replacement.
@@ -54,21 +33,21 @@ private slots:
     {
         QTemporaryDir dir;
         const QString archiv = dir.filePath(QStringLiteral("ALFA.gbk"));
-        zapis(archiv, "half-written");
-        zapis(archiv + QStringLiteral(".puvodni"), "earlier archive");
-        zapis(archiv + QStringLiteral(".k3j9.tmp"), "partial");
-        zapis(archiv + QStringLiteral(".zz.tmp"), "partial");
+        zapisSoubor(archiv, "half-written");
+        zapisSoubor(archiv + QStringLiteral(".puvodni"), "earlier archive");
+        zapisSoubor(archiv + QStringLiteral(".k3j9.tmp"), "partial");
+        zapisSoubor(archiv + QStringLiteral(".zz.tmp"), "partial");
         for (const char *jine : {"ALFA_2.gbk.k3j9.tmp", "BETA.gbk.k3j9.tmp", "ALFA.rar", "ALFA.gbk.tmp"})
-            zapis(dir.filePath(QLatin1String(jine)), "other");
+            zapisSoubor(dir.filePath(QLatin1String(jine)), "other");
 
         uklidPozustatky(archiv);
 
-        QCOMPARE(obsah(archiv), QByteArray("earlier archive"));
-        QCOMPARE(jmena(dir.path()), (QStringList{"ALFA.gbk", "ALFA.gbk.tmp", "ALFA.rar",
+        QCOMPARE(obsahSouboru(archiv), QByteArray("earlier archive"));
+        QCOMPARE(obsahSlozky(dir.path()), (QStringList{"ALFA.gbk", "ALFA.gbk.tmp", "ALFA.rar",
                                                  "ALFA_2.gbk.k3j9.tmp", "BETA.gbk.k3j9.tmp"}));
         // Nothing left: nothing changes.
         uklidPozustatky(archiv);
-        QCOMPARE(obsah(archiv), QByteArray("earlier archive"));
+        QCOMPARE(obsahSouboru(archiv), QByteArray("earlier archive"));
     }
 
     void finishedArchiveReplacesTheEarlierOne_data()
@@ -83,12 +62,12 @@ private slots:
         QTemporaryDir dir;
         const QString archiv = dir.filePath(QStringLiteral("ALFA.gbk"));
         if (drivejsi)
-            zapis(archiv, "earlier");
+            zapisSoubor(archiv, "earlier");
         const QString docasny = docasnyNazev(archiv);
-        zapis(docasny, "new archive");
+        zapisSoubor(docasny, "new archive");
         QVERIFY(dokonciArchiv(docasny, archiv));
-        QCOMPARE(obsah(archiv), QByteArray("new archive"));
-        QCOMPARE(jmena(dir.path()), QStringList{"ALFA.gbk"});
+        QCOMPARE(obsahSouboru(archiv), QByteArray("new archive"));
+        QCOMPARE(obsahSlozky(dir.path()), QStringList{"ALFA.gbk"});
     }
 
     // A failed replacement leaves the archive's name as it was.
@@ -96,15 +75,15 @@ private slots:
     {
         QTemporaryDir dir;
         const QString archiv = dir.filePath(QStringLiteral("ALFA.gbk"));
-        zapis(archiv, "earlier");
+        zapisSoubor(archiv, "earlier");
         QVERIFY(!dokonciArchiv(archiv + QStringLiteral(".chybi.tmp"), archiv));
-        QCOMPARE(obsah(archiv), QByteArray("earlier"));
+        QCOMPARE(obsahSouboru(archiv), QByteArray("earlier"));
 
         // A folder under the archive's name cannot be replaced by a file.
         const QString slozka = dir.filePath(QStringLiteral("BETA.gbk"));
         QVERIFY(QDir().mkpath(slozka + QStringLiteral("/uvnitr")));
         const QString docasny = docasnyNazev(slozka);
-        zapis(docasny, "new");
+        zapisSoubor(docasny, "new");
         QVERIFY(!dokonciArchiv(docasny, slozka));
         QVERIFY(QFileInfo(slozka + QStringLiteral("/uvnitr")).isDir());
     }

@@ -2,8 +2,7 @@
 
 #include "dialogs/dialogstate.h"
 #include "dialogs/prompt.h"
-#include "tests/messagedialogdriver.h"
-
+#include "messagedialogdriver.h"
 
 class TestPrompt : public QObject
 {
@@ -26,8 +25,7 @@ private slots:
         QFETCH(QString, press);
         QStringList buttons;
         whenModal([&](TMessageForm *dialog) {
-            for (const QPushButton *b : dialog->findChildren<QPushButton *>())
-                buttons << b->objectName();
+            buttons = buttonNames(dialog);
             answer(dialog, press);
         });
         QCOMPARE(Info(QStringLiteral("Záloha"), {QStringLiteral("Hotovo")}, 1), 1);
@@ -102,26 +100,27 @@ private slots:
         QVERIFY(PromptFormCaption.isEmpty());
     }
 
+    void linesAreCentredIntoTheMessage_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("obrazek");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three lines") << QStringList{QStringLiteral("ab"), QStringLiteral("abcde"), QString()} << 3
+                                     << QStringLiteral(" ab \nabcde\n    ");
+        QTest::newRow("empty list still shows the dialog") << QStringList{} << 4 << QString();
+    }
     void linesAreCentredIntoTheMessage()
     {
-        QString text;
+        QFETCH(QStringList, lines);
+        QFETCH(int, obrazek);
+        QFETCH(QString, text);
+        QString shown = QStringLiteral("<unset>");
         whenModal([&](TMessageForm *dialog) {
-            text = dialog->findChild<QLabel *>(QStringLiteral("Message"))->text();
+            shown = dialog->findChild<QLabel *>(QStringLiteral("Message"))->text();
             answer(dialog, QStringLiteral("OK"));
         });
-        QCOMPARE(Info(QStringLiteral("Záloha"), {QStringLiteral("ab"), QStringLiteral("abcde"), QString()}, 3), 1);
-        QCOMPARE(text, QStringLiteral(" ab \nabcde\n    "));
-    }
-
-    void emptyListStillShowsTheDialog()
-    {
-        QString text = QStringLiteral("<unset>");
-        whenModal([&](TMessageForm *dialog) {
-            text = dialog->findChild<QLabel *>(QStringLiteral("Message"))->text();
-            answer(dialog, QStringLiteral("OK"));
-        });
-        QCOMPARE(Info(QStringLiteral("Záloha"), {}, 4), 1);
-        QCOMPARE(text, QString());
+        QCOMPARE(Info(QStringLiteral("Záloha"), lines, obrazek), 1);
+        QCOMPARE(shown, text);
     }
 
     void kindOutsideOneToFiveShowsNothing_data()

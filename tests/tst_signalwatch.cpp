@@ -2,7 +2,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -4,27 +4,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
 #include "dialogs/spustacekej.h"
+#include "soubory.h"
 
 using Environment = QMap<QString, QString>;
 
 namespace {
 
 const QString Shell = QStringLiteral("/bin/sh");
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
 
 } // namespace
 
@@ -40,12 +32,7 @@ private:
     QString script(const QString &name, const QByteArray &body) const
     {
         const QString p = path(name);
-        QFile f(p);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return {};
-        f.write("#!/bin/sh\n" + body);
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        zapisSkript(p, body);
         return p;
     }
 
@@ -103,10 +90,7 @@ private slots:
     void fileWithoutExecuteRightIsNotStarted()
     {
         const QString p = path("data.txt");
-        QFile f(p);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nexit 0\n");
-        f.close();
+        zapisSoubor(p, "#!/bin/sh\nexit 0\n");
         QCOMPARE(SpustACekej(p, {}, 0).kind, ProcessOutcome::Kind::NotStarted);
     }
 
@@ -125,10 +109,10 @@ private slots:
         const ProcessOutcome o = SpustACekej(s, {pidFile, marker}, 0);
         QCOMPARE(o.kind, ProcessOutcome::Kind::Exited);
         QCOMPARE(o.exitCode, 7);
-        QCOMPARE(readAll(marker), QByteArray("done\n"));
+        QCOMPARE(obsahSouboru(marker), QByteArray("done\n"));
 
         bool ok = false;
-        const pid_t grandchild = readAll(pidFile).trimmed().toInt(&ok);
+        const pid_t grandchild = obsahSouboru(pidFile).trimmed().toInt(&ok);
         QVERIFY(ok && grandchild > 0);
         const bool alive = ::kill(grandchild, 0) == 0;
         ::kill(grandchild, SIGKILL);
@@ -152,7 +136,7 @@ private slots:
         const ProcessOutcome o = SpustACekej(s, QStringList{out} + args, 0);
         QVERIFY(o.succeeded());
 
-        QByteArray bytes = readAll(out);
+        QByteArray bytes = obsahSouboru(out);
         QVERIFY(bytes.endsWith('\0'));
         bytes.chop(1);
         QStringList received;
@@ -173,7 +157,7 @@ private slots:
         const ProcessOutcome o = SpustACekej(
             s, {out}, 0, {{"ISC_PASSWORD", password}, {"TREVSON_OVERRIDDEN", "new"}});
         QVERIFY(o.succeeded());
-        QCOMPARE(QString::fromUtf8(readAll(out)),
+        QCOMPARE(QString::fromUtf8(obsahSouboru(out)),
                  QStringLiteral("zdeděno\nnew\n") + password + u'\n');
         // Our own environment is left as it was.
         QCOMPARE(qgetenv("TREVSON_OVERRIDDEN"), QByteArray("old"));
@@ -188,7 +172,7 @@ private slots:
         const ProcessOutcome o = SpustACekej(Shell, {"-c", "pwd -P > \"$0\"", out}, 0);
         QDir::setCurrent(before);
         QVERIFY(o.succeeded());
-        QCOMPARE(QString::fromUtf8(readAll(out)).trimmed(), QDir(m_dir.path()).canonicalPath());
+        QCOMPARE(QString::fromUtf8(obsahSouboru(out)).trimmed(), QDir(m_dir.path()).canonicalPath());
     }
 
     void inheritsOnlyTheStandardDescriptors()
@@ -223,7 +207,7 @@ private slots:
             Shell, {"-c", "read -r pid comm state ppid pgrp sid rest < /proc/$$/stat; "
                           "echo \"$pid $pgrp $sid\" > \"$0\"", out}, 0);
         QVERIFY(o.succeeded());
-        const QStringList ids = QString::fromUtf8(readAll(out)).split(u' ', Qt::SkipEmptyParts);
+        const QStringList ids = QString::fromUtf8(obsahSouboru(out)).split(u' ', Qt::SkipEmptyParts);
         QCOMPARE(ids.size(), 3);
         QCOMPARE(ids.at(1).trimmed(), ids.at(0));
         QCOMPARE(ids.at(2).trimmed(), ids.at(0));
@@ -251,7 +235,7 @@ private slots:
                                                    "mv \"$0.tmp\" \"$0\"; wait", started}, 0);
         });
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 5000);
-        const pid_t sleeper = pid_t(readAll(started).trimmed().toInt());
+        const pid_t sleeper = pid_t(obsahSouboru(started).trimmed().toInt());
         QVERIFY(sleeper > 0);
 
         QElapsedTimer hodiny;
@@ -263,7 +247,7 @@ private slots:
         QCOMPARE(o.exitCode, signal);
         // The grandchild went with its group (it may linger a moment as a zombie of init).
         QTRY_VERIFY_WITH_TIMEOUT(::kill(sleeper, 0) == -1
-                                     || readAll(QStringLiteral("/proc/%1/stat").arg(sleeper)).contains(") Z"),
+                                     || obsahSouboru(QStringLiteral("/proc/%1/stat").arg(sleeper)).contains(") Z"),
                                  2000);
         // Nothing left to stop: returns at once.
         hodiny.restart();

@@ -99,12 +99,10 @@ private slots:
     {
         QFETCH(int, signal);
         Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
-        // Written by hand: no "metoda", and "kecani" off, so the window waits.
-        i.inst.writeFile(QStringLiteral("zaloha.kac"),
-                         ("[DEFINICE]\r\ncesta=" + i.archiv + "\r\nupozorneni=0\r\n").toUtf8());
+        // No "metoda", and "kecani" off, so the window waits.
+        i.zapisNastaveni(QStringLiteral("upozorneni=0\r\n"));
         QProcess p;
-        p.setProcessEnvironment(offscreen());
-        p.start(i.inst.copyProgram(), {});
+        i.spustProgram(p);
         QVERIFY(p.waitForStarted());
         QVERIFY(pockejNaKlid(p.processId(), QStringLiteral("frin.gdb")));
 
@@ -125,18 +123,16 @@ private slots:
                     QStringLiteral("upozorneni=1\r\noznameni=1\r\nkecani=0\r\n"));
         const QString archiv = i.archivFirmy(QStringLiteral("ALFA"));
         QVERIFY(QDir().mkpath(i.datovana()));
-        i.inst.writeFile(QDir(i.inst.root()).relativeFilePath(archiv), "earlier archive");
+        zapisSoubor(archiv, "earlier archive");
         const QString pid = i.inst.path(QStringLiteral("tool.pid"));
         // A tool that ignores SIGTERM, as a busy one may.
         i.nastroj(QStringLiteral("trap '' TERM\nfor last; do :; done\necho partial > \"$last\"\n"
                                  "echo $$ > '%1.tmp'; mv '%1.tmp' '%1'\nsleep 60\n")
                       .arg(pid)
                       .toUtf8());
-        i.inst.writeFile(QStringLiteral("zaloha.kac"),
-                         ("[DEFINICE]\r\ncesta=" + i.archiv + "\r\nkecani=0\r\n").toUtf8());
+        i.zapisNastaveni(QStringLiteral("kecani=0\r\n"));
         QProcess p;
-        p.setProcessEnvironment(offscreen());
-        p.start(i.inst.copyProgram(), {});
+        i.spustProgram(p);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pid), 30000);
         const pid_t nastroj = pid_t(obsahSouboru(pid).trimmed().toInt());
         QVERIFY(nastroj > 1);
@@ -147,7 +143,7 @@ private slots:
         QVERIFY2(k.ms < 2000, qPrintable(QString::number(k.ms)));
         QCOMPARE(k.kod, 128 + SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(::kill(-nastroj, 0) == -1, 2000);
-        QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(archiv)), QByteArray("earlier archive"));
+        QCOMPARE(obsahSouboru(archiv), QByteArray("earlier archive"));
         QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk"}));
         QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).contains("metoda=0\r\n"));
     }
@@ -159,11 +155,9 @@ private slots:
         Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
         const QString skoncil = i.inst.path(QStringLiteral("skoncil"));
         i.nastroj(QStringLiteral("touch '%1'\nexit 1\n").arg(skoncil).toUtf8());
-        i.inst.writeFile(QStringLiteral("zaloha.kac"),
-                         ("[DEFINICE]\r\ncesta=" + i.archiv + "\r\nkecani=0\r\n").toUtf8());
+        i.zapisNastaveni(QStringLiteral("kecani=0\r\n"));
         QProcess p;
-        p.setProcessEnvironment(offscreen());
-        p.start(i.inst.copyProgram(), {});
+        i.spustProgram(p);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(skoncil), 30000);
         QVERIFY(pockejNaKlid(p.processId(), QStringLiteral("frin.gdb")));
         QVERIFY(p.state() == QProcess::Running);

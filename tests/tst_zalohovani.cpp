@@ -1,4 +1,3 @@
-#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -83,7 +82,7 @@ private slots:
         QVERIFY(w.BtnOK->isHidden() && w.BtnCancel->isHidden() && w.LbTextCil->isHidden());
         QVERIFY(!w.LbPracuji->isHidden());
 
-        const QString dated = i.archiv + QDir::separator() + today();
+        const QString dated = i.datovana();
         QCOMPARE(w.stav.kamDir, dated);
         QCOMPARE(w.CbAdresarOK->text(), QStringLiteral("Vytvořil jsem adresář ") + dated);
         QCOMPARE(w.CbCesta->text(), QStringLiteral("Budu zalohovat ") + i.archivFirmy(QStringLiteral("GAMA")));
@@ -160,10 +159,10 @@ private slots:
         i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 2, QStringLiteral("alfa"));
         const QString stary = i.archivFirmy(QStringLiteral("ALFA"));
         QDir().mkpath(QFileInfo(stary).absolutePath());
-        i.inst.writeFile(QDir(i.inst.root()).relativeFilePath(stary), "old archive");
+        zapisSoubor(stary, "old archive");
         // A leftover from an older archiver of the same company goes with the cleanup.
         const QString rar = QFileInfo(stary).absolutePath() + QStringLiteral("/ALFA.r03");
-        i.inst.writeFile(QDir(i.inst.root()).relativeFilePath(rar), "rar");
+        zapisSoubor(rar, "rar");
 
         TFrZaloha w(i.inst.root());
         Odpovedi odpovedi(ano);
@@ -178,7 +177,7 @@ private slots:
             QVERIFY(!QFile::exists(rar));
             QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({true}));
         } else {
-            QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(stary)), QByteArray("old archive"));
+            QCOMPARE(obsahSouboru(stary), QByteArray("old archive"));
             QVERIFY(QFile::exists(rar));
             QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({false}));
         }
@@ -219,9 +218,7 @@ private slots:
         QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("D23"))).size(), 2);
         QCOMPARE(restoreArchiveRows(i.archivFirmy(QStringLiteral("GAMA"))), QStringList({"gama 1"}));
         QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({true, false, false, false, false, true, true}));
-        const QString dated = i.archiv + QDir::separator() + today();
-        QCOMPARE(QDir(dated).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList({"ALFA.gbk", "D23.gbk", "GAMA.gbk"}));
+        QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk", "D23.gbk", "GAMA.gbk"}));
         QVERIFY(!w.isVisible());
         QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).contains("metoda=0"));
     }
@@ -279,7 +276,7 @@ private slots:
         QCOMPARE(w.stav.kamDir, dated);
         QCOMPARE(restoreArchiveRows(dated + QDir::separator() + QStringLiteral("ALFA.gbk")),
                  QStringList({"alfa 1", "alfa 2"}));
-        QVERIFY(!QFileInfo::exists(i.archiv + QDir::separator() + today()));
+        QVERIFY(!QFileInfo::exists(i.datovana()));
         // The saved target is the field's text, as typed.
         QCOMPARE(IniFile(i.inst.path(QStringLiteral("zaloha.kac")))
                      .readString(QStringLiteral("DEFINICE"), QStringLiteral("cesta")),
@@ -424,13 +421,9 @@ private slots:
         w.show();
         QCOMPARE(w.PocetF(), 1);
 
-        i.inst.writeFile(QStringLiteral("zaloha.kac"),
-                         ("[DEFINICE]\r\ncesta=" + i.archiv + "\r\nkecani=0\r\n").toUtf8());
+        i.zapisNastaveni(QStringLiteral("kecani=0\r\n"));
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(i.inst.copyProgram(), {});
+        i.spustProgram(p);
         // A program that could not read the list waits at its error box.
         const bool ended = p.waitForFinished(60000);
         if (!ended)
@@ -515,14 +508,14 @@ private slots:
         Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
         const QString stary = i.archivFirmy(QStringLiteral("ALFA"));
         QDir().mkpath(QFileInfo(stary).absolutePath());
-        i.inst.writeFile(QDir(i.inst.root()).relativeFilePath(stary), "good old archive");
+        zapisSoubor(stary, "good old archive");
         // The company database is missing: gbak fails.
         TFrZaloha w(i.inst.root());
         Odpovedi odpovedi;
         w.BtnOKClick();
         QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
         QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA")));
-        QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(stary)), QByteArray("good old archive"));
+        QCOMPARE(obsahSouboru(stary), QByteArray("good old archive"));
         QCOMPARE(QDir(QFileInfo(stary).absolutePath()).entryList(QDir::Files), QStringList({"ALFA.gbk"}));
     }
 
@@ -564,7 +557,7 @@ private slots:
         QVERIFY2(lines.at(4).startsWith(archiv + u'.') && lines.at(4).endsWith(QStringLiteral(".tmp")),
                  qPrintable(lines.at(4)));
         QCOMPARE(lines.at(5), QStringLiteral("ENV=tajné heslo"));
-        QCOMPARE(i.inst.readFile(QDir(i.inst.root()).relativeFilePath(archiv)), QByteArray("ok\n"));
+        QCOMPARE(obsahSouboru(archiv), QByteArray("ok\n"));
         QVERIFY(!w.CbParametr->text().contains(QStringLiteral("tajné")));
         QVERIFY(!w.CbPrikaz->text().contains(QStringLiteral("tajné")));
     }
@@ -626,9 +619,9 @@ private slots:
         Odpovedi odpovedi;
         w.BtnOKClick();
         QCOMPARE(odpovedi.zpravy.size(), 0);
-        const QString dated = i.archiv + QDir::separator() + today();
+        const QString dated = i.datovana();
         QVERIFY(QFileInfo(dated).isDir());
-        QCOMPARE(QDir(dated).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(i.obsahDatovane(), QStringList());
         QCOMPARE(w.CbAdresarOK->text(), QStringLiteral("Vytvořil jsem adresář ") + dated);
         QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).startsWith("[DEFINICE]\r\ncesta="));
     }
@@ -694,10 +687,8 @@ private slots:
                     QStringLiteral("upozorneni=0\r\noznameni=1\r\nkecani=0\r\n"));
         i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 3, QStringLiteral("alfa"));
         i.firma(QStringLiteral("firmy/beta/frin.gdb"), 1, QStringLiteral("beta"));
-        const QString program = i.inst.copyProgram();
         QProcess p;
-        p.setProcessEnvironment(offscreen());
-        p.start(program, {});
+        i.spustProgram(p);
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);

@@ -2,15 +2,16 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcessEnvironment>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include "fixture.h"
 #include "modaldriver.h"
+#include "offscreen.h"
+#include "soubory.h"
 
 // What the backup-run suites share: an installation with a target folder,
 // and an answerer for the run's messages.
@@ -20,20 +21,6 @@ struct Zprava
     QString titulek;
     QString text;
 };
-
-// The environment for the copied program: ours, offscreen.
-inline QProcessEnvironment offscreen()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
-
-inline QByteArray obsahSouboru(const QString &soubor)
-{
-    QFile f(soubor);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 inline QString today()
 {
@@ -95,24 +82,31 @@ struct Instalace
         inst.linkGbak();
         archiv = inst.path(cil);
         QDir().mkpath(archiv);
+        zapisNastaveni(QStringLiteral("metoda=0\r\n") + volby);
+    }
+
+    // zaloha.kac: section DEFINICE with the target folder, then `volby` as given.
+    void zapisNastaveni(const QString &volby) const
+    {
         inst.writeFile(QStringLiteral("zaloha.kac"),
-                       (QStringLiteral("[DEFINICE]\r\ncesta=") + archiv + QStringLiteral("\r\nmetoda=0\r\n")
-                        + volby)
-                           .toUtf8());
+                       (QStringLiteral("[DEFINICE]\r\ncesta=") + archiv + QStringLiteral("\r\n") + volby).toUtf8());
+    }
+
+    // Starts the installation's copy of the program, offscreen.
+    void spustProgram(QProcess &p) const
+    {
+        p.setProcessEnvironment(offscreen());
+        p.start(inst.copyProgram(), {});
     }
 
     QString datovana() const { return archiv + QDir::separator() + today(); }
 
     // What the dated folder holds, files and folders, by name.
-    QStringList obsahDatovane() const
-    {
-        return QDir(datovana()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                          QDir::Name);
-    }
+    QStringList obsahDatovane() const { return obsahSlozky(datovana()); }
 
     QString archivFirmy(const QString &base) const
     {
-        return archiv + QDir::separator() + today() + QDir::separator() + base + QStringLiteral(".gbk");
+        return datovana() + QDir::separator() + base + QStringLiteral(".gbk");
     }
 
     void firma(const QString &relative, int rows, const QString &tag) const
@@ -121,12 +115,6 @@ struct Instalace
     }
 
     // A stand-in for the backup tool: a shell script in the program folder.
-    void nastroj(const QByteArray &script) const
-    {
-        QFile::remove(inst.path(QStringLiteral("gbak")));
-        inst.writeFile(QStringLiteral("gbak"), "#!/bin/sh\n" + script);
-        QFile::setPermissions(inst.path(QStringLiteral("gbak")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    void nastroj(const QByteArray &script) const { zapisSkript(inst.path(QStringLiteral("gbak")), script); }
 };
 

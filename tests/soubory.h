@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+// Files and folders as the tests make and inspect them, by full path.
+
+// Writes the whole file, replacing what it held; a failure fails the test.
+inline void zapisSoubor(const QString &cesta, const QByteArray &obsah)
+{
+    QFile f(cesta);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(cesta));
+    QCOMPARE(f.write(obsah), obsah.size());
+}
+
+// The whole file; "<missing>" when it cannot be read, which no test expects.
+inline QByteArray obsahSouboru(const QString &soubor)
+{
+    QFile f(soubor);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// What a folder holds, files and folders, hidden ones too, by name.
+inline QStringList obsahSlozky(const QString &slozka)
+{
+    return QDir(slozka).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// A shell script marked executable. A link of that name is replaced, not
+// written through.
+inline void zapisSkript(const QString &cesta, const QByteArray &telo)
+{
+    QFile::remove(cesta);
+    zapisSoubor(cesta, "#!/bin/sh\n" + telo);
+    QVERIFY(QFile::setPermissions(cesta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
