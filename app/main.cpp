@@ -2,9 +2,13 @@
 
 #include "app/trevsonapplication.h"
 #include "backup/frzaloha.h"
+#include "components/signalwatch.h"
 
 int main(int argc, char *argv[])
 {
+    // Before anything else: a termination signal from now on ends the
+    // program in order, however early it comes.
+    SignalWatch::installAtStart();
     TrevsonApplication app(argc, argv);
     TFrZaloha FrZaloha(QCoreApplication::applicationDirPath() + QDir::separator());
     FrZaloha.show();

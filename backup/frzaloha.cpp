@@ -20,6 +20,7 @@
 #include "components/errorbox.h"
 #include "components/inifile.h"
 #include "components/mainform.h"
+#include "components/offthread.h"
 #include "components/signalwatch.h"
 
 namespace {
@@ -227,9 +228,13 @@ void TFrZaloha::FormCreate()
 
     // A failed connection is reported, and the window still shows the saved
     // target and options, so that "Storno" writes back what is there.
+    // The list is read on a thread of its own: a server that never answers
+    // keeps the client waiting for minutes, and a signal must still be heard.
     const bool seznamNacten = runOrShowError([&] {
-        FSezFirem = nactiSeznamFirem(jmenoHlavniDatabaze(frin.tcpport, stav.GlLogCestaExe),
-                                     stav.uzivjmeno, stav.heslo);
+        const QString jmeno = jmenoHlavniDatabaze(frin.tcpport, stav.GlLogCestaExe);
+        QList<FirmaRadek> firmy;
+        runOffThread([&] { firmy = nactiSeznamFirem(jmeno, stav.uzivjmeno, stav.heslo); });
+        FSezFirem = firmy;
     });
     // The database client took SIGTERM and SIGINT for itself at the attach.
     SignalWatch::instance()->install();

@@ -49,6 +49,8 @@ void TFrZaloha::BtnAktualClick()
     LMDWebHTTPGet1.setDestinationName(jmenoAktualizace());
 
     const QString cr = m_exeDir + jmenoAktualizace();
+    m_aktualizuje = true;
+    m_neoverenaAktualizace = cr;
     QString duvod;
     const bool bezChyby = runOrShowError([&] {
         const QString kam = LMDWebHTTPGet1.destinationPath();
@@ -92,7 +94,10 @@ void TFrZaloha::BtnAktualClick()
     // The request to end comes first: the new version starts while this
     // program is ending.
     ApplicationTerminate();
-    if (!QProcess::startDetached(cr, {}, m_exeDir)) {
+    if (QProcess::startDetached(cr, {}, m_exeDir)) {
+        // Verified and running: the new version's file is no leftover.
+        m_neoverenaAktualizace.clear();
+    } else {
         QFile::remove(cr);
         oznamNezdar(QStringLiteral("Novou verzi se nepodařilo spustit."),
                     QDir::toNativeSeparators(cr));

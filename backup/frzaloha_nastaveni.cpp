@@ -53,10 +53,15 @@ void TFrZaloha::NactiCFG()
             CgVolby->setChecked(2, stav.kecej);
         }
     }
+    m_nastaveniNactena = true;
 }
 
 void TFrZaloha::UlozCFG()
 {
+    // Until the window shows what the file holds, it shows built-in
+    // defaults: written, they would replace the user's target and options.
+    if (!m_nastaveniNactena)
+        return;
     IniFile(cestaNastaveni())
         .replaceSection(definice, {{QStringLiteral("cesta"), LbTextCil->text()},
                                    {QStringLiteral("metoda"), QStringLiteral("0")},

@@ -28,16 +28,22 @@ void TFrZaloha::closeEvent(QCloseEvent *event)
 
 void TFrZaloha::ukonciNaSignal(int signo)
 {
-    // A tool still running is stopped with whatever it started; its
-    // unfinished file goes, and the earlier archive was never touched.
+    // A tool still running is stopped with whatever it started, and none
+    // starts any more; its unfinished file goes, and the earlier archive
+    // was never touched.
     ZastavSpustene(500);
     if (!stav.docasny.isEmpty())
         QFile::remove(stav.docasny);
-    // Saved as "Storno" or the end of a run saves them.
-    try {
-        UlozCFG();
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "Trevson: %s\n", qUtf8Printable(defaultErrorText(errorText(e))));
+    // Nothing unverified stays behind to be started by hand.
+    if (!m_neoverenaAktualizace.isEmpty())
+        QFile::remove(m_neoverenaAktualizace);
+    // Saved as "Storno" or the end of a run saves them; "Upgrade" never does.
+    if (!m_aktualizuje) {
+        try {
+            UlozCFG();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "Trevson: %s\n", qUtf8Printable(defaultErrorText(errorText(e))));
+        }
     }
     // Nested event loops and the database engine's exit-time shutdown stand
     // between here and a normal exit; there is nothing left to tidy.

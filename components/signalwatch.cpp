@@ -20,6 +20,10 @@ constexpr int watched[] = {SIGTERM, SIGINT, SIGHUP};
 int g_readEnd = -1;
 int g_writeEnd = -1;
 
+// The signals the program was started with ignored, by installAtStart().
+sigset_t g_ignoredAtStart;
+bool g_startSeen = false;
+
 bool openPipe()
 {
     static const bool open = [] {
@@ -42,7 +46,52 @@ void onSignal(int signo)
     errno = saved;
 }
 
+bool isIgnored(int signo)
+{
+    struct sigaction current = {};
+    return sigaction(signo, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO)
+           && current.sa_handler == SIG_IGN;
+}
+
+bool ignoredAtStart(int signo)
+{
+    return g_startSeen && sigismember(&g_ignoredAtStart, signo) == 1;
+}
+
+void installHandlers(bool havePipe)
+{
+    struct sigaction handled = {};
+    // Without a pipe nothing could pass a signal on: the default action at
+    // least ends the program, where a library's handler might not.
+    handled.sa_handler = havePipe ? onSignal : SIG_DFL;
+    sigemptyset(&handled.sa_mask);
+    handled.sa_flags = SA_RESTART;
+    struct sigaction ignored = {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    for (const int signo : watched) {
+        if (ignoredAtStart(signo))
+            sigaction(signo, &ignored, nullptr);
+        else if (!isIgnored(signo))
+            sigaction(signo, &handled, nullptr);
+    }
+}
+
 } // namespace
+
+void SignalWatch::installAtStart()
+{
+    if (g_startSeen)
+        return;
+    sigemptyset(&g_ignoredAtStart);
+    for (const int signo : watched) {
+        if (isIgnored(signo))
+            sigaddset(&g_ignoredAtStart, signo);
+    }
+    g_startSeen = true;
+    pthread_sigmask(SIG_BLOCK, &g_ignoredAtStart, nullptr);
+    installHandlers(openPipe());
+}
 
 SignalWatch *SignalWatch::instance()
 {
@@ -70,19 +119,7 @@ SignalWatch::SignalWatch(QObject *parent)
 
 void SignalWatch::install()
 {
-    struct sigaction action = {};
-    // Without a pipe nothing could pass a signal on: the default action at
-    // least ends the program, where a library's handler might not.
-    action.sa_handler = m_notifier ? onSignal : SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signo : watched) {
-        struct sigaction current = {};
-        if (sigaction(signo, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO)
-            && current.sa_handler == SIG_IGN)
-            continue;
-        sigaction(signo, &action, nullptr);
-    }
+    installHandlers(m_notifier != nullptr);
 }
 
 void SignalWatch::readPipe()

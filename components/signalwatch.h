@@ -11,6 +11,10 @@ class QSocketNotifier;
 //
 // Firebird's client puts its own SIGTERM and SIGINT handlers in place at the
 // first attach and keeps them: call install() again after that.
+//
+// The program calls installAtStart() first thing in main(): a signal that
+// comes before the watch exists waits in the pipe, and one that the program
+// was started with ignored stays ignored for its whole life.
 class SignalWatch final : public QObject
 {
     Q_OBJECT
@@ -21,8 +25,16 @@ public:
 
     // Puts our handler in place of whatever handles the three signals now.
     // A signal that is ignored stays ignored: nohup and shells ignore
-    // SIGHUP and SIGINT on purpose.
+    // SIGHUP and SIGINT on purpose. One the program was started with ignored
+    // is ignored again, whatever a library has put in its place since.
     void install();
+
+    // Before the application object and before any other thread: remembers
+    // which signals the program was started with ignored and blocks them in
+    // this thread, so in every thread started later (no library's handler
+    // can take them, not even for a moment); the others go to the pipe from
+    // here on.
+    static void installAtStart();
 
 signals:
     void terminationRequested(int signo);

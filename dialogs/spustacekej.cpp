@@ -110,6 +110,9 @@ struct SpawnSetup final
 // sent under the lock never reaches a group whose number was reused.
 std::mutex g_spusteneZamek;
 std::set<pid_t> g_spustene;
+// Set under the lock when the stop begins: from then on nothing starts, so
+// the stop finds every program that was started.
+bool g_zastaveno = false;
 
 bool nejakySpusteny()
 {
@@ -120,6 +123,7 @@ bool nejakySpusteny()
 void posliSkupinam(int signal)
 {
     const std::lock_guard<std::mutex> lock(g_spusteneZamek);
+    g_zastaveno = true;
     for (const pid_t pid : g_spustene)
         ::kill(-pid, signal);
 }
@@ -179,6 +183,8 @@ ProcessOutcome SpustACekej(const QString &program, const QStringList &arguments,
     pid_t pid = 0;
     {
         const std::lock_guard<std::mutex> lock(g_spusteneZamek);
+        if (g_zastaveno)
+            return outcome;
         if (posix_spawnp(&pid, path.constData(), &setup.actions, &setup.attr, argv.pointers(),
                          envp.pointers()) != 0)
             return outcome;

@@ -15,7 +15,8 @@ struct ProcessOutcome {
 // Runs `program` with `arguments` (no shell, each argument passed as it is)
 // and blocks the calling thread until that process has ended; processes it
 // starts in turn are not waited for. Returns at once with NotStarted when the
-// program cannot be started. May be called from any thread; needs no event loop.
+// program cannot be started, or once ZastavSpustene has begun. May be called
+// from any thread; needs no event loop.
 //
 // The child gets the caller's environment with `extraEnvironment` added
 // (replacing variables of the same name), the caller's current directory,
@@ -34,6 +35,8 @@ ProcessOutcome SpustACekej(const QString &program, const QStringList &arguments,
 // whatever it started in turn: each process group gets SIGTERM, and SIGKILL
 // when it has not ended within `lhutaMs`. Returns once they have ended (the
 // waiting callers then return too), or about a second after SIGKILL.
+// It is for the program's end: from the moment it begins, SpustACekej starts
+// nothing more and returns NotStarted, so no program can slip past the stop.
 void ZastavSpustene(int lhutaMs);
 
 // For display only: the program and arguments joined with blanks, arguments that

@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,47 +211,6 @@ private slots:
         QCOMPARE(ids.at(1).trimmed(), ids.at(0));
         QCOMPARE(ids.at(2).trimmed(), ids.at(0));
         QVERIFY(ids.at(0).toInt() != int(::getsid(0)));
-    }
-
-    // A running program and what it started are stopped as one group: by
-    // SIGTERM, or by SIGKILL once the grace period is over.
-    void stopsRunningProgramsWithTheirGroups_data()
-    {
-        QTest::addColumn<QString>("prefix");
-        QTest::addColumn<int>("signal");
-        QTest::newRow("ends on TERM") << "" << int(SIGTERM);
-        QTest::newRow("ignores TERM") << "trap '' TERM; " << int(SIGKILL);
-    }
-    void stopsRunningProgramsWithTheirGroups()
-    {
-        QFETCH(QString, prefix);
-        QFETCH(int, signal);
-        const QString started = path("started.txt");
-        QFile::remove(started);
-        ProcessOutcome o;
-        std::thread worker([&] {
-            o = SpustACekej(Shell, {"-c", prefix + "sleep 30 & echo $! > \"$0.tmp\"; "
-                                                   "mv \"$0.tmp\" \"$0\"; wait", started}, 0);
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 5000);
-        const pid_t sleeper = pid_t(obsahSouboru(started).trimmed().toInt());
-        QVERIFY(sleeper > 0);
-
-        QElapsedTimer hodiny;
-        hodiny.start();
-        ZastavSpustene(300);
-        worker.join();
-        QVERIFY2(hodiny.elapsed() < 2000, qPrintable(QString::number(hodiny.elapsed())));
-        QCOMPARE(o.kind, ProcessOutcome::Kind::Signalled);
-        QCOMPARE(o.exitCode, signal);
-        // The grandchild went with its group (it may linger a moment as a zombie of init).
-        QTRY_VERIFY_WITH_TIMEOUT(::kill(sleeper, 0) == -1
-                                     || obsahSouboru(QStringLiteral("/proc/%1/stat").arg(sleeper)).contains(") Z"),
-                                 2000);
-        // Nothing left to stop: returns at once.
-        hodiny.restart();
-        ZastavSpustene(300);
-        QVERIFY(hodiny.elapsed() < 200);
     }
 
     void composeCommandLine_data()

@@ -2,12 +2,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 #include "fixture.h"
+#include "tinyhttpserver.h"
 #include "zalohovani.h"
 
 namespace {
@@ -53,6 +58,40 @@ bool pockejNaKlid(qint64 pid, const QString &hlavni)
         QThread::msleep(50);
     }
     return false;
+}
+
+// Whether the process has `signo` in the mask of /proc/PID/status's `pole`
+// (SigCgt: caught, SigIgn: ignored).
+bool maSignal(qint64 pid, const QByteArray &pole, int signo)
+{
+    const QByteArray status = obsahSouboru(QStringLiteral("/proc/%1/status").arg(pid));
+    for (const QByteArray &radek : status.split('\n')) {
+        if (radek.startsWith(pole + ':'))
+            return (radek.mid(pole.size() + 1).trimmed().toULongLong(nullptr, 16) >> (signo - 1)) & 1;
+    }
+    return false;
+}
+
+// Waits until the program catches `signo`, the first thing it does.
+bool pockejNaZachyceni(qint64 pid, int signo)
+{
+    QElapsedTimer hodiny;
+    hodiny.start();
+    while (hodiny.elapsed() < 10000) {
+        if (maSignal(pid, "SigCgt", signo))
+            return true;
+        QThread::usleep(200);
+    }
+    return false;
+}
+
+// zaloha.kac as the program writes it, so that a save of what was read
+// gives the same bytes and any other write shows.
+QByteArray ulozeneNastaveni(const Instalace &i)
+{
+    return ("[DEFINICE]\r\ncesta=" + i.archiv
+            + "\r\nmetoda=0\r\nupozorneni=0\r\noznameni=1\r\nkecani=1\r\n")
+        .toUtf8();
 }
 
 struct Konec
@@ -146,6 +185,225 @@ private slots:
         QCOMPARE(obsahSouboru(archiv), QByteArray("earlier archive"));
         QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk"}));
         QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).contains("metoda=0\r\n"));
+    }
+
+    // At every moment of start-up, before, during and after the attach, a
+    // signal ends the program, and zaloha.kac is either untouched or written
+    // back as it was read: never with the window's built-in defaults.
+    void signalAtAnyMomentOfStartUpKeepsTheSettings_data() { idleProgramSavesAndEnds_data(); }
+    void signalAtAnyMomentOfStartUpKeepsTheSettings()
+    {
+        QFETCH(int, signal);
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        const QByteArray nastaveni = ulozeneNastaveni(i);
+        for (const int zpozdeni : {0, 1, 2, 4, 6, 8, 10, 13, 16, 20, 25, 30, 35, 40, 50, 60, 80, 100, 150, 250, 400}) {
+            i.inst.writeFile(QStringLiteral("zaloha.kac"), nastaveni);
+            QProcess p;
+            i.spustProgram(p);
+            QVERIFY(p.waitForStarted());
+            QVERIFY(pockejNaZachyceni(p.processId(), signal));
+            QThread::msleep(zpozdeni);
+            const Konec k = posliAMer(p, signal);
+            const QByteArray kde = QByteArray::number(zpozdeni) + " ms";
+            QVERIFY2(k.skoncil, kde.constData());
+            QVERIFY2(k.ms < 2000, (kde + ": " + QByteArray::number(k.ms)).constData());
+            QVERIFY2(k.kod == 128 + signal, (kde + ": " + QByteArray::number(k.kod)).constData());
+            QVERIFY2(i.inst.readFile(QStringLiteral("zaloha.kac")) == nastaveni, kde.constData());
+        }
+    }
+
+    // The failed connection's error box comes before the settings are read:
+    // a signal there ends the program without writing them.
+    void signalAtTheConnectionErrorBox_data() { idleProgramSavesAndEnds_data(); }
+    void signalAtTheConnectionErrorBox()
+    {
+        QFETCH(int, signal);
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        const QByteArray nastaveni = "; kept as it is\r\n[DEFINICE]\r\ncesta=" + i.archiv.toUtf8()
+                                     + "\r\nupozorneni=0\r\n";
+        i.inst.writeFile(QStringLiteral("zaloha.kac"), nastaveni);
+        QVERIFY(QFile::remove(i.inst.path(QStringLiteral("data/base/frin.gdb"))));
+        QProcess p;
+        i.spustProgram(p);
+        QVERIFY(p.waitForStarted());
+        QVERIFY(pockejNaKlid(p.processId(), QStringLiteral("frin.gdb")));
+        QVERIFY(p.state() == QProcess::Running);
+
+        const Konec k = posliAMer(p, signal);
+        QVERIFY2(k.skoncil, "the program did not end");
+        QVERIFY2(k.ms < 2000, qPrintable(QString::number(k.ms)));
+        QCOMPARE(k.kod, 128 + signal);
+        QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
+    }
+
+    // A server that takes the connection and never answers keeps the
+    // database client waiting for minutes; the program still hears a signal.
+    void signalWhileTheServerNeverAnswers_data() { idleProgramSavesAndEnds_data(); }
+    void signalWhileTheServerNeverAnswers()
+    {
+        QFETCH(int, signal);
+        QTcpServer mlcici;
+        QVERIFY(mlcici.listen(QHostAddress::LocalHost, 0));
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        const QString root = i.inst.root();
+        i.inst.writeFrinSetText(QStringLiteral("[IB]\r\nSYSDBA\r\nmasterkey\r\nserver\r\n%1\r\n%1\r\n127.0.0.1/%2:\r\n")
+                                    .arg(root)
+                                    .arg(mlcici.serverPort()));
+        const QByteArray nastaveni = i.inst.readFile(QStringLiteral("zaloha.kac"));
+        QProcess p;
+        i.spustProgram(p);
+        QVERIFY(p.waitForStarted());
+        QVERIFY(mlcici.waitForNewConnection(10000));
+        QTcpSocket *spojeni = mlcici.nextPendingConnection();
+        QVERIFY(spojeni);
+        // The client has sent its request and waits for the answer.
+        QVERIFY(spojeni->bytesAvailable() > 0 || spojeni->waitForReadyRead(5000));
+        QThread::msleep(200);
+
+        const Konec k = posliAMer(p, signal);
+        QVERIFY2(k.skoncil, "the program did not end");
+        QVERIFY2(k.ms < 2000, qPrintable(QString::number(k.ms)));
+        QCOMPARE(k.kod, 128 + signal);
+        QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
+    }
+
+    // Started with SIGINT or SIGHUP ignored (a background job, nohup), the
+    // program is not ended by it, not even after the database client's
+    // attach, which takes the signals for itself; SIGTERM still ends it.
+    void ignoredSignalStaysIgnored_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void ignoredSignalStaysIgnored()
+    {
+        QFETCH(int, signal);
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        i.zapisNastaveni(QStringLiteral("metoda=0\r\nupozorneni=0\r\noznameni=1\r\nkecani=1\r\n"));
+        QProcess p;
+        p.setChildProcessModifier([signal] { ::signal(signal, SIG_IGN); });
+        i.spustProgram(p);
+        QVERIFY(p.waitForStarted());
+        QVERIFY(pockejNaKlid(p.processId(), QStringLiteral("frin.gdb")));
+        QVERIFY(maSignal(p.processId(), "SigIgn", signal));
+
+        ::kill(pid_t(p.processId()), signal);
+        QVERIFY(!p.waitForFinished(1000));
+        QVERIFY(maSignal(p.processId(), "SigIgn", signal));
+
+        const Konec k = posliAMer(p, SIGTERM);
+        QVERIFY2(k.skoncil, "the program did not end");
+        QCOMPARE(k.kod, 128 + SIGTERM);
+        QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), ulozeneNastaveni(i));
+    }
+
+    // The ignored signal rains on the program from its first moment to its
+    // end, through the attach: the company list is read, the run at
+    // start-up backs it up, and the program ends by itself.
+    void ignoredSignalsThroughoutAnUnattendedRun()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}},
+                    QStringLiteral("upozorneni=1\r\noznameni=1\r\nkecani=0\r\n"));
+        i.nastroj("for last; do :; done\necho ok > \"$last\"\n");
+        QProcess p;
+        p.setChildProcessModifier([] { ::signal(SIGINT, SIG_IGN); });
+        i.spustProgram(p);
+        QVERIFY(p.waitForStarted());
+        const pid_t pid = pid_t(p.processId());
+        std::atomic<bool> dost{false};
+        std::thread dest([pid, &dost] {
+            while (!dost) {
+                ::kill(pid, SIGINT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const bool skoncil = p.waitForFinished(30000);
+        dost = true;
+        dest.join();
+        QVERIFY(skoncil);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(obsahSouboru(i.archivFirmy(QStringLiteral("ALFA"))), QByteArray("ok\n"));
+    }
+
+    // A signal that comes while a worker is about to start the tool, at the
+    // first company or between two: the stop and the start exclude each
+    // other, so no tool runs on after the program and nothing is left
+    // half-written. The preloaded library holds the start until the stop.
+    void noToolStartsOnceTheStopHasBegun_data()
+    {
+        QTest::addColumn<int>("drzene");
+        QTest::addColumn<QStringList>("archivy");
+        QTest::newRow("first company") << 1 << QStringList();
+        QTest::newRow("between two companies") << 2 << QStringList({"ALFA.gbk"});
+    }
+    void noToolStartsOnceTheStopHasBegun()
+    {
+        QFETCH(int, drzene);
+        QFETCH(QStringList, archivy);
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")},
+                     {2, QStringLiteral("Beta"), QStringLiteral("firmy/beta/frin.gdb")}},
+                    QStringLiteral("upozorneni=1\r\noznameni=1\r\nkecani=0\r\n"));
+        const QString pids = i.inst.path(QStringLiteral("pids"));
+        // Every tool notes its pid; all but the held start end at once.
+        i.nastroj(QStringLiteral("echo $$ >> '%1'\nfor last; do :; done\necho data > \"$last\"\n"
+                                 "n=$(wc -l < '%1')\n[ \"$n\" -lt %2 ] && exit 0\nsleep 30\n")
+                      .arg(pids)
+                      .arg(drzene)
+                      .toUtf8());
+        QProcess p;
+        QProcessEnvironment env = offscreen();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DRZ_SPUSTENI_LIB));
+        env.insert(QStringLiteral("DRZ_SPUSTENI"), QString::number(drzene));
+        p.setProcessEnvironment(env);
+        p.start(i.inst.copyProgram(), {});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + SIGTERM);
+
+        const QList<QByteArray> spustene = QFile::exists(pids)
+                                               ? obsahSouboru(pids).trimmed().split('\n')
+                                               : QList<QByteArray>();
+        for (const QByteArray &pid : spustene)
+            QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid.toInt()), 0) == -1, 2000);
+        QCOMPARE(spustene.size(), drzene - 1);
+        QCOMPARE(i.obsahDatovane(), archivy);
+        QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).contains("metoda=0\r\n"));
+    }
+
+    // A signal during "Upgrade"'s download ends the program, removes the
+    // partial download and writes no settings.
+    void signalDuringTheUpdateDownload()
+    {
+        TinyHttpServer server;
+        QVERIFY(server.start());
+        // Announces a megabyte, sends a little and then nothing more.
+        server.on("/trevsonakt", [](QTcpSocket *socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + QByteArray(4096, 'x'));
+        });
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        const QByteArray nastaveni = "[DEFINICE]\r\ncesta=" + i.archiv.toUtf8()
+                                     + "\r\nkecani=1\r\n[AKTUALIZACE]\r\nurl="
+                                     + server.url(QStringLiteral("/trevsonakt")).toEncoded() + "\r\n";
+        i.inst.writeFile(QStringLiteral("zaloha.kac"), nastaveni);
+        const QString program = i.inst.path(QStringLiteral("klikupgrade"));
+        QVERIFY(QFile::copy(QStringLiteral(KLIK_UPGRADE), program));
+        const QString stazeny = i.inst.path(QStringLiteral("trevsonakt"));
+
+        QProcess p;
+        p.setProcessEnvironment(offscreen());
+        p.start(program, {});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stazeny).size() == 4096, 30000);
+
+        const Konec k = posliAMer(p, SIGTERM);
+        QVERIFY2(k.skoncil, "the program did not end");
+        QVERIFY2(k.ms < 2000, qPrintable(QString::number(k.ms)));
+        QCOMPARE(k.kod, 128 + SIGTERM);
+        QVERIFY(!QFile::exists(stazeny));
+        QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
     }
 
     // A run waiting on its failure message (nobody there to answer it, as in
