@@ -333,7 +333,8 @@ private slots:
         if (soubor == Soubor::Pomalu) {
             // A first piece, then nothing until the client gives up.
             server.on("/trevsonakt", [](QTcpSocket *socket) {
-                TinyHttpServer::send(socket, "200 OK", QByteArray(65536, '#'), 10 * 1024 * 1024, false);
+                TinyHttpServer::send(socket, "200 OK", QByteArray(65536, '#'), 10 * 1024 * 1024,
+                                     TinyHttpServer::Then::Stall);
             });
         }
         if (!soucet.isNull())
