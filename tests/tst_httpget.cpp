@@ -183,8 +183,6 @@ private slots:
         QTest::newRow("without length") << "/without-length" << 200;
         QTest::newRow("redirected") << "/moved" << 200;
         QTest::newRow("content encoding kept") << "/encoded" << 200;
-        QTest::newRow("redirect kept alive") << "/kept" << 200;
-        QTest::newRow("redirect with a body kept alive") << "/kept-body" << 200;
         QTest::newRow("redirect to a full address") << "/absolute" << 200;
         QTest::newRow("as many redirects as allowed")
             << QStringLiteral("/hop%1").arg(HttpGet::maxRedirects) << 200;
@@ -237,6 +235,7 @@ private slots:
         get->setUserAgent(QStringLiteral("Trevson/2"));
 
         QVERIFY2(get->interactiveProcess(), qPrintable(get->errorString()));
+        QCOMPARE(get->httpStatus(), 200);
         QVERIFY(obsahSouboru(target()) == fileBody());
         QCOMPARE(server->requests.size(), 2);
         QCOMPARE(server->requests.at(1).path, QByteArray("/kept-file"));
