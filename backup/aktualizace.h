@@ -5,11 +5,13 @@
 #include <QUrl>
 #include <optional>
 
-// Where the update comes from unless zaloha.kac names another address.
+// The address used when zaloha.kac names none: a reserved example name that
+// no one can ever own, so an installation without its own address fetches
+// nothing. Each installation sets its real address in zaloha.kac.
 #ifdef Q_OS_WIN
-inline constexpr char vychoziAdresaAktualizace[] = "https://www.kelpo.cz/trevsonakt.exe";
+inline constexpr char vychoziAdresaAktualizace[] = "https://trevson.example/trevsonakt.exe";
 #else
-inline constexpr char vychoziAdresaAktualizace[] = "https://www.kelpo.cz/trevsonakt";
+inline constexpr char vychoziAdresaAktualizace[] = "https://trevson.example/trevsonakt";
 #endif
 
 // The section and key of zaloha.kac that override the address.

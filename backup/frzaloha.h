@@ -31,7 +31,7 @@ public:
     const QList<FirmaRadek> &sezFirem() const { return FSezFirem; }
     int PocetF() const { return int(FSezFirem.size()); }
 
-    // The module's state, kept under its original names.
+    // The backup module's state, shared by the window's handlers.
     ZalohaStav stav;
 
     // Components, in the form's order.

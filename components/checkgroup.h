@@ -6,7 +6,7 @@
 class QCheckBox;
 
 // A captioned group of check boxes, one per line. Changing an item, by the
-// user or from code, raises the group's click, as the original component did.
+// user or from code, raises the group's click, so one handler sees every change.
 class CheckGroup final : public QGroupBox
 {
     Q_OBJECT

@@ -9,13 +9,19 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <algorithm>
-#include <memory>
+
+#include "components/redirect.h"
 
 namespace {
 
 bool isSuccess(int status)
 {
     return status >= 200 && status <= 299;
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 QString writeError(const QFile &file)
@@ -50,13 +56,6 @@ HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, in
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
-    // The bytes as the server holds them: no transparent decompression, so the
-    // received length can be held against Content-Length.
-    request.setRawHeader("Accept-Encoding", "identity");
-    request.setTransferTimeout(transferTimeout);
-
     QProgressDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Stahování"));
     dialog.setLabelText(QStringLiteral("Stahuji ") + fileName);
@@ -69,15 +68,18 @@ HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, in
     bar->setRange(0, 0);
     dialog.setBar(bar);
 
-    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    // The reply of the current hop, owned by the manager.
+    QNetworkReply *reply = nullptr;
+    int redirects = 0;
     bool finished = false;
     bool cancelled = false;
     QString sinkError;
+    QString refusal;
     qint64 received = 0;
     const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
     const auto take = [&] {
         const QByteArray piece = reply->readAll();
-        // An error page is not the file.
+        // An error page or a redirect's body is not the file.
         if (piece.isEmpty() || !sinkError.isEmpty() || !isSuccess(status()))
             return;
         received += piece.size();
@@ -85,18 +87,49 @@ HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, in
         if (!sinkError.isEmpty())
             reply->abort();
     };
+    // Redirects are followed here, each hop its own request and reply: a
+    // reply that follows them itself may hold the headers of more than one
+    // answer, and only the last answer's length tells whether the file came
+    // whole. The rules are those of Qt's own default: http and https only,
+    // never from https down to http.
+    std::function<void(const QUrl &)> start = [&](const QUrl &target) {
+        QNetworkRequest request(target);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+        // The bytes as the server holds them: no transparent decompression, so
+        // the received length can be held against Content-Length.
+        request.setRawHeader("Accept-Encoding", "identity");
+        request.setTransferTimeout(transferTimeout);
+        reply = manager.get(request);
 
-    connect(reply.get(), &QNetworkReply::readyRead, &dialog, take);
-    connect(reply.get(), &QNetworkReply::downloadProgress, &dialog, [bar](qint64 done, qint64 total) {
-        if (total > 0) {
-            bar->setRange(0, 1000);
-            bar->setValue(int(std::clamp<qint64>(done * 1000 / total, 0, 1000)));
-        }
-    });
-    connect(reply.get(), &QNetworkReply::finished, &dialog, [&] {
-        finished = true;
-        dialog.accept();
-    });
+        connect(reply, &QNetworkReply::readyRead, &dialog, take);
+        connect(reply, &QNetworkReply::downloadProgress, &dialog, [&, bar](qint64 done, qint64 total) {
+            if (total > 0 && isSuccess(status())) {
+                bar->setRange(0, 1000);
+                bar->setValue(int(std::clamp<qint64>(done * 1000 / total, 0, 1000)));
+            }
+        });
+        connect(reply, &QNetworkReply::finished, &dialog, [&] {
+            if (!cancelled && sinkError.isEmpty() && isRedirect(status()) && reply->hasRawHeader("Location")) {
+                const QByteArray location = reply->rawHeader("Location");
+                const QUrl next = redirectTarget(reply->url(), location);
+                if (!next.isValid()) {
+                    refusal = QStringLiteral("Server přesměroval stahování na nepovolenou adresu %1.")
+                                  .arg(QString::fromUtf8(location));
+                } else if (redirects == maxRedirects) {
+                    refusal = QStringLiteral("Server přesměroval stahování příliš mnohokrát (více než %1).")
+                                  .arg(maxRedirects);
+                } else {
+                    ++redirects;
+                    reply->deleteLater();
+                    start(next);
+                    return;
+                }
+            }
+            finished = true;
+            dialog.accept();
+        });
+    };
     connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
         if (!finished) {
             cancelled = true;
@@ -104,7 +137,8 @@ HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, in
         }
     });
 
-    if (!reply->isFinished())
+    start(url);
+    if (!finished)
         dialog.exec();
     if (!finished) {
         // The window went without its Cancel button (Esc, closed by its owner).
@@ -122,14 +156,18 @@ HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, in
         out.errorString = QStringLiteral("Stahování bylo přerušeno.");
     } else if (!sinkError.isEmpty()) {
         out.errorString = sinkError;
-    } else if (reply->error() != QNetworkReply::NoError) {
-        out.errorString = reply->errorString();
-    } else if (!isSuccess(out.httpStatus)) {
+    } else if (!refusal.isEmpty()) {
+        out.errorString = refusal;
+    } else if (out.httpStatus != 0 && !isSuccess(out.httpStatus)) {
         out.errorString = QStringLiteral("Server odpověděl stavem %1.").arg(out.httpStatus);
-    } else if (length.isValid() && length.toLongLong() != received) {
+    } else if (out.httpStatus != 0 && length.isValid() && length.toLongLong() != received) {
+        // Before the network error: a connection lost mid-body is told in
+        // these terms, with the length the file's answer announced.
         out.errorString = QStringLiteral("Stažený soubor je neúplný (%1 z %2 bajtů).")
                               .arg(received)
                               .arg(length.toLongLong());
+    } else if (reply->error() != QNetworkReply::NoError) {
+        out.errorString = reply->errorString();
     } else {
         out.ok = true;
     }

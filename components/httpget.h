@@ -11,7 +11,8 @@ class QWidget;
 
 // An HTTP download behind its own modal window that shows the transfer and
 // lets the user cancel it. Always fetches the whole file, straight from the
-// server (no proxy), with no size limit.
+// server (no proxy), with no size limit, following up to maxRedirects
+// redirects to http or https addresses (never from https to http).
 class HttpGet final : public QObject
 {
     Q_OBJECT
@@ -48,14 +49,16 @@ public:
 
     QString destinationPath() const;
 
+    static constexpr int maxRedirects = 10;
+
     // Shows the modal download window and returns when it has closed. True only
-    // when the server answered 2xx and the whole body reached the file; on any
+    // when the last answer was 2xx and its whole body reached the file; on any
     // failure or cancel the partly written file is removed.
     bool interactiveProcess(QWidget *parent = nullptr);
 
     // About the last transfer.
     QString errorString() const { return m_errorString; }
-    int httpStatus() const { return m_httpStatus; } // 0 when no answer came
+    int httpStatus() const { return m_httpStatus; } // of the last answer; 0 when none came
     bool wasCancelled() const { return m_cancelled; }
 
     // A short body (up to smallBodyLimit bytes) fetched behind the same modal

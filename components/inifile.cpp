@@ -44,7 +44,7 @@ QString encodedValue(const QString &value)
     return needsQuotes ? u'"' + text + u'"' : text;
 }
 
-// Settings files come from the Windows program in Windows-1250; ours are UTF-8.
+// The accounting application writes its settings files in Windows-1250; ours are UTF-8.
 QString decodedText(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);

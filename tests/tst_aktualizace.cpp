@@ -120,8 +120,11 @@ private slots:
 #else
         QCOMPARE(jmenoAktualizace(), QStringLiteral("trevsonakt"));
 #endif
-        QVERIFY(QString::fromLatin1(vychoziAdresaAktualizace).startsWith(QStringLiteral("https://")));
-        QVERIFY(QString::fromLatin1(vychoziAdresaAktualizace).endsWith(u'/' + jmenoAktualizace()));
+        const QUrl vychozi(QString::fromLatin1(vychoziAdresaAktualizace));
+        QCOMPARE(vychozi.scheme(), QStringLiteral("https"));
+        QCOMPARE(vychozi.fileName(), jmenoAktualizace());
+        // A name under .example, which is reserved and never anyone's server.
+        QVERIFY2(vychozi.host().endsWith(QStringLiteral(".example")), qPrintable(vychozi.host()));
     }
 
     void adresa_data()
@@ -156,7 +159,7 @@ private slots:
     {
         QTest::addColumn<QString>("adresa");
         QTest::addColumn<QString>("soucet");
-        QTest::newRow("plain") << "https://www.kelpo.cz/trevsonakt" << "https://www.kelpo.cz/trevsonakt.sha256";
+        QTest::newRow("plain") << "https://trevson.example/trevsonakt" << "https://trevson.example/trevsonakt.sha256";
         QTest::newRow("query") << "http://h:81/get?f=trevsonakt" << "http://h:81/get?f=trevsonakt.sha256";
         QTest::newRow("fragment dropped") << "http://h/trevsonakt#x" << "http://h/trevsonakt.sha256";
     }
@@ -333,7 +336,8 @@ private slots:
         if (soubor == Soubor::Pomalu) {
             // A first piece, then nothing until the client gives up.
             server.on("/trevsonakt", [](QTcpSocket *socket) {
-                TinyHttpServer::send(socket, "200 OK", QByteArray(65536, '#'), 10 * 1024 * 1024, false);
+                TinyHttpServer::send(socket, "200 OK", QByteArray(65536, '#'), 10 * 1024 * 1024,
+                                     TinyHttpServer::Then::Stall);
             });
         }
         if (!soucet.isNull())

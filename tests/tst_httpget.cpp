@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@
 #include <sys/socket.h>
 
 #include "components/httpget.h"
+#include "components/redirect.h"
+#include "loopbacktls.h"
 #include "soubory.h"
 #include "tinyhttpserver.h"
 
@@ -55,10 +58,11 @@ void addAnswers(TinyHttpServer &server)
     server.on("/empty", [](QTcpSocket *socket) { TinyHttpServer::send(socket, "204 No Content", {}, 0); });
     // A first piece, then nothing more until the client gives up.
     server.on("/slow", [body](QTcpSocket *socket) {
-        TinyHttpServer::send(socket, "200 OK", body.left(65536), 100 * 1024 * 1024, false);
+        TinyHttpServer::send(socket, "200 OK", body.left(65536), 100 * 1024 * 1024,
+                             TinyHttpServer::Then::Stall);
     });
     server.on("/reset", [body](QTcpSocket *socket) {
-        TinyHttpServer::send(socket, "200 OK", body.left(4096), body.size(), false);
+        TinyHttpServer::send(socket, "200 OK", body.left(4096), body.size(), TinyHttpServer::Then::Stall);
         socket->flush();
         // Linger 0: the close sends a reset, not an orderly end.
         const linger hard{1, 0};
@@ -71,6 +75,22 @@ void addAnswers(TinyHttpServer &server)
     });
     server.serve("/checksum", "0123abcd  trevsonakt\n");
     server.serve("/huge", QByteArray(HttpGet::smallBodyLimit + 1, 'x'));
+
+    // Redirects on a connection kept alive, as download servers answer: the
+    // next request goes over the same connection.
+    server.redirect("/kept", "/kept-file");
+    server.redirect("/kept-body", "/kept-file", "<html>Moved</html>");
+    server.serve("/kept-file", body, TinyHttpServer::Then::KeepAlive);
+    server.redirect("/moved-cut", "/cut");
+    server.redirect("/moved-slow", "/slow");
+    server.redirect("/moved-checksum", "/checksum");
+    server.redirect("/to-ftp", "ftp://127.0.0.1/trevsonakt");
+    server.redirect("/to-file", "file:///etc/passwd");
+    server.redirect("/loop", "/loop");
+    // "/hopN" takes N redirects to reach the file.
+    server.serve("/hop0", body);
+    for (int i = 1; i <= HttpGet::maxRedirects + 1; ++i)
+        server.redirect("/hop" + QByteArray::number(i), "/hop" + QByteArray::number(i - 1));
 }
 
 // A port with nobody listening on it.
@@ -119,6 +139,10 @@ private slots:
         // Any request that went through a proxy would fail against this one.
         QNetworkProxy::setApplicationProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), closedPort()));
+        // The loopback https server's certificate is trusted.
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificate(QSslCertificate(loopbackCertificate));
+        QSslConfiguration::setDefaultConfiguration(tls);
     }
     void cleanupTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
 
@@ -127,6 +151,7 @@ private slots:
         server = new TinyHttpServer;
         addAnswers(*server);
         QVERIFY(server->start());
+        server->redirect("/absolute", server->url(QStringLiteral("/trevsonakt")).toEncoded());
         dir = new QTemporaryDir;
         QVERIFY(dir->isValid());
     }
@@ -158,6 +183,9 @@ private slots:
         QTest::newRow("without length") << "/without-length" << 200;
         QTest::newRow("redirected") << "/moved" << 200;
         QTest::newRow("content encoding kept") << "/encoded" << 200;
+        QTest::newRow("redirect to a full address") << "/absolute" << 200;
+        QTest::newRow("as many redirects as allowed")
+            << QStringLiteral("/hop%1").arg(HttpGet::maxRedirects) << 200;
     }
     void downloadsTheWholeFile()
     {
@@ -192,6 +220,131 @@ private slots:
         QCOMPARE(server->requests.last().header("User-Agent"), QByteArray("Trevson/2"));
     }
 
+    // Each hop is a request of its own on the connection the server kept
+    // open, and the file is the last answer's body alone.
+    void followsARedirectKeptAlive_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty redirect") << "/kept";
+        QTest::newRow("redirect with a body") << "/kept-body";
+    }
+    void followsARedirectKeptAlive()
+    {
+        QFETCH(QString, path);
+        HttpGet *get = makeGet(path);
+        get->setUserAgent(QStringLiteral("Trevson/2"));
+
+        QVERIFY2(get->interactiveProcess(), qPrintable(get->errorString()));
+        QCOMPARE(get->httpStatus(), 200);
+        QVERIFY(obsahSouboru(target()) == fileBody());
+        QCOMPARE(server->requests.size(), 2);
+        QCOMPARE(server->requests.at(1).path, QByteArray("/kept-file"));
+        QCOMPARE(server->requests.at(1).connection, server->requests.at(0).connection);
+        for (const TinyHttpServer::Request &request : std::as_const(server->requests)) {
+            QCOMPARE(request.header("User-Agent"), QByteArray("Trevson/2"));
+            QCOMPARE(request.header("Accept-Encoding"), QByteArray("identity"));
+            QVERIFY(!request.hasHeader("Range"));
+        }
+    }
+
+    void refusedRedirect_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("to ftp") << "/to-ftp"
+                                << "Server přesměroval stahování na nepovolenou adresu ftp://127.0.0.1/trevsonakt."
+                                << 1;
+        QTest::newRow("to a local file") << "/to-file"
+                                         << "Server přesměroval stahování na nepovolenou adresu file:///etc/passwd."
+                                         << 1;
+        const QString tooMany = QStringLiteral("Server přesměroval stahování příliš mnohokrát (více než %1).")
+                                    .arg(HttpGet::maxRedirects);
+        QTest::newRow("one redirect too many") << QStringLiteral("/hop%1").arg(HttpGet::maxRedirects + 1)
+                                               << tooMany << HttpGet::maxRedirects + 1;
+        QTest::newRow("to itself") << "/loop" << tooMany << HttpGet::maxRedirects + 1;
+    }
+    void refusedRedirect()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, error);
+        QFETCH(int, requests);
+        zapisSoubor(target(), oldCopy);
+        HttpGet *get = makeGet(path);
+
+        QVERIFY(!get->interactiveProcess());
+        QCOMPARE(get->errorString(), error);
+        QCOMPARE(get->httpStatus(), 302);
+        QVERIFY(!get->wasCancelled());
+        QCOMPARE(server->requests.size(), requests);
+        QVERIFY(!QFileInfo::exists(target()));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // From https a redirect is followed to https only, never down to http.
+    void secureRedirect()
+    {
+        TinyHttpServer secure(QSslCertificate(loopbackCertificate), QSslKey(loopbackKey, QSsl::Ec));
+        addAnswers(secure);
+        const QByteArray plain = server->url(QStringLiteral("/trevsonakt")).toEncoded();
+        secure.redirect("/down", plain);
+        QVERIFY(secure.start());
+
+        HttpGet *get = makeGet(QStringLiteral("/trevsonakt"));
+        get->setUrl(secure.url(QStringLiteral("/moved")));
+        QVERIFY2(get->interactiveProcess(), qPrintable(get->errorString()));
+        QVERIFY(obsahSouboru(target()) == fileBody());
+        QCOMPARE(secure.requests.size(), 2);
+
+        get->setUrl(secure.url(QStringLiteral("/down")));
+        QVERIFY(!get->interactiveProcess());
+        QCOMPARE(get->errorString(),
+                 QStringLiteral("Server přesměroval stahování na nepovolenou adresu %1.").arg(QString::fromUtf8(plain)));
+        QCOMPARE(get->httpStatus(), 302);
+        QCOMPARE(secure.requests.size(), 3);
+        QVERIFY(server->requests.isEmpty());
+        QVERIFY(!QFileInfo::exists(target()));
+    }
+
+    // Only http and https are fetched, and https never falls back to http.
+    void redirectTarget_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("target"); // empty: refused
+        const QString http = QStringLiteral("http://h:81/a/b?x=1");
+        const QString https = QStringLiteral("https://h/a/b");
+        QTest::newRow("relative") << http << QByteArray("c") << "http://h:81/a/c";
+        QTest::newRow("from the root") << http << QByteArray("/get?f=trevsonakt") << "http://h:81/get?f=trevsonakt";
+        QTest::newRow("blanks around") << http << QByteArray(" /c \r") << "http://h:81/c";
+        QTest::newRow("other host") << http << QByteArray("http://other/c") << "http://other/c";
+        QTest::newRow("up to https") << http << QByteArray("https://h/c") << "https://h/c";
+        QTest::newRow("https to https") << https << QByteArray("https://other:8443/c") << "https://other:8443/c";
+        QTest::newRow("https, relative") << https << QByteArray("c") << "https://h/a/c";
+        QTest::newRow("https, no scheme") << https << QByteArray("//other/c") << "https://other/c";
+        QTest::newRow("upper-case scheme") << http << QByteArray("HTTPS://h/c") << "https://h/c";
+        QTest::newRow("https down to http") << https << QByteArray("http://h/c") << QString();
+        QTest::newRow("https down to HTTP") << https << QByteArray("HTTP://h/c") << QString();
+        QTest::newRow("ftp") << http << QByteArray("ftp://h/c") << QString();
+        QTest::newRow("local file") << http << QByteArray("file:///etc/passwd") << QString();
+        QTest::newRow("data") << http << QByteArray("data:,trevson") << QString();
+        QTest::newRow("no host") << http << QByteArray("http:///c") << QString();
+        QTest::newRow("scheme without host") << http << QByteArray("http:c") << QString();
+        QTest::newRow("empty") << http << QByteArray() << QString();
+        QTest::newRow("blank") << http << QByteArray("  ") << QString();
+    }
+    void redirectTarget()
+    {
+        QFETCH(QString, from);
+        QFETCH(QByteArray, location);
+        QFETCH(QString, target);
+        const QUrl result = ::redirectTarget(QUrl(from), location);
+        if (target.isEmpty())
+            QVERIFY2(!result.isValid(), qPrintable(result.toString()));
+        else
+            QCOMPARE(result.toString(), target);
+    }
+
     void bypassesTheApplicationsProxy()
     {
         // Qt never proxies literal loopback addresses, so go through 0.0.0.0,
@@ -217,22 +370,27 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
-        QTest::newRow("404") << "/missing" << 404;
-        QTest::newRow("500") << "/broken" << 500;
-        QTest::newRow("connection reset") << "/reset" << 200;
-        QTest::newRow("closed before the end") << "/cut" << 200;
+        QTest::addColumn<QString>("error");
+        const QString cutShort = QStringLiteral("Stažený soubor je neúplný (4096 z 300000 bajtů).");
+        QTest::newRow("404") << "/missing" << 404 << "Server odpověděl stavem 404.";
+        QTest::newRow("500") << "/broken" << 500 << "Server odpověděl stavem 500.";
+        QTest::newRow("connection reset") << "/reset" << 200 << cutShort;
+        QTest::newRow("closed before the end") << "/cut" << 200 << cutShort;
+        // The length that counts is the one the file's own answer announced.
+        QTest::newRow("closed before the end, redirected") << "/moved-cut" << 200 << cutShort;
     }
     void failureLeavesNoFile()
     {
         QFETCH(QString, path);
         QFETCH(int, status);
+        QFETCH(QString, error);
         zapisSoubor(target(), oldCopy);
         HttpGet *get = makeGet(path);
 
         QVERIFY(!get->interactiveProcess());
         QCOMPARE(get->httpStatus(), status);
         QVERIFY(!get->wasCancelled());
-        QVERIFY(!get->errorString().isEmpty());
+        QCOMPARE(get->errorString(), error);
         QVERIFY(!QFileInfo::exists(target()));
     }
 
@@ -255,9 +413,16 @@ private slots:
         QCOMPARE(QFileInfo(target()).size(), 0);
     }
 
+    void cancelMidTransfer_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("direct") << "/slow";
+        QTest::newRow("redirected") << "/moved-slow";
+    }
     void cancelMidTransfer()
     {
-        HttpGet *get = makeGet(QStringLiteral("/slow"));
+        QFETCH(QString, path);
+        HttpGet *get = makeGet(path);
         QString title, label, button;
         qint64 partial = 0;
         QTimer::singleShot(0, this, [&] {
@@ -299,9 +464,11 @@ private slots:
         QVERIFY(!QFileInfo::exists(target()));
     }
 
+    void stalledTransferTimesOut_data() { cancelMidTransfer_data(); }
     void stalledTransferTimesOut()
     {
-        HttpGet *get = makeGet(QStringLiteral("/slow"));
+        QFETCH(QString, path);
+        HttpGet *get = makeGet(path);
         get->setTransferTimeout(300);
         QVERIFY(!get->interactiveProcess());
         QVERIFY(!get->wasCancelled());
@@ -340,6 +507,9 @@ private slots:
         QTest::newRow("404") << "/missing" << false << QByteArray();
         QTest::newRow("too long") << "/huge" << false << QByteArray();
         QTest::newRow("cut") << "/cut" << false << QByteArray();
+        QTest::newRow("redirected") << "/moved-checksum" << true << QByteArray("0123abcd  trevsonakt\n");
+        QTest::newRow("cut after a redirect") << "/moved-cut" << false << QByteArray();
+        QTest::newRow("refused redirect") << "/to-file" << false << QByteArray();
     }
     void fetchSmall()
     {

@@ -13,7 +13,7 @@ using Entries = QList<std::pair<QString, QString>>;
 
 namespace {
 
-// "Žluťoučký kůň" as the Windows program wrote it.
+// "Žluťoučký kůň" in Windows-1250, as the accounting application writes it.
 const QByteArray czechCp1250("\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2");
 const QString czech = QStringLiteral(u"Žluťoučký kůň");
 

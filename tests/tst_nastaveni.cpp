@@ -204,7 +204,7 @@ private slots:
         QTest::newRow("every name")
             << h + "cesta=/zálohy/Účetnictví\r\nmetoda=0\r\nupozorneni=0\r\noznameni=0\r\nkecani=1\r\n"
             << QStringLiteral("/zálohy/Účetnictví") << QList<bool>({true, true, false});
-        QTest::newRow("Windows-1250 from the Windows program")
+        QTest::newRow("Windows-1250, as a Czech Windows editor saves it")
             << h + "cesta=D:\\Z\xE1lohy \xE8\x9D\r\n" << QStringLiteral("D:\\Zálohy čť")
             << none;
         QTest::newRow("other sections not read")
