@@ -59,10 +59,8 @@ void TFrZaloha::BtnAktualClick()
         if (!adresa.isValid()) {
             duvod = QStringLiteral("Adresa aktualizace v zaloha.kac není platná: %1").arg(nastavena.trimmed());
         } else if (!LMDWebHTTPGet1.interactiveProcess(this)) {
-            // The server's status in Czech rather than the network layer's English text.
-            const int status = LMDWebHTTPGet1.httpStatus();
-            duvod = status >= 300 ? QStringLiteral("Server odpověděl stavem %1.").arg(status)
-                                  : LMDWebHTTPGet1.errorString();
+            // Says in Czech what the server answered, or why a redirect was refused.
+            duvod = LMDWebHTTPGet1.errorString();
         } else {
             const QUrl adresaSouctu = adresaKontrolnihoSouctu(adresa);
             const std::optional<QByteArray> soucet =

@@ -58,7 +58,7 @@ struct Zprava
     int ukonceniPred = 0;
 };
 
-enum class Soubor { Podava, Chybi, Pomalu };
+enum class Soubor { Podava, Chybi, Pomalu, JinamNezPresHttp };
 
 } // namespace
 Q_DECLARE_METATYPE(Soubor)
@@ -324,6 +324,9 @@ private slots:
                                                << "nemá platný tvar";
         QTest::newRow("file 404") << Soubor::Chybi << soucetSkriptu << "Server odpověděl stavem 404.";
         QTest::newRow("cancelled") << Soubor::Pomalu << soucetSkriptu << "přerušeno";
+        // The refusal's own reason, not the redirect's status.
+        QTest::newRow("redirected to ftp") << Soubor::JinamNezPresHttp << soucetSkriptu
+                                           << "přesměroval stahování na nepovolenou adresu";
     }
     void nezdarNicNespusti()
     {
@@ -340,6 +343,8 @@ private slots:
                                      TinyHttpServer::Then::Stall);
             });
         }
+        if (soubor == Soubor::JinamNezPresHttp)
+            server.redirect("/trevsonakt", "ftp://127.0.0.1/trevsonakt");
         if (!soucet.isNull())
             server.serve("/trevsonakt.sha256", soucet);
         QVERIFY(server.start());
