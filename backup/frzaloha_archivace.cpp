@@ -139,7 +139,7 @@ void TFrZaloha::zalohujFirmu(int i, const NazevArchivu &nazev)
     const std::optional<ProcessOutcome> vysledek = TFrVlZaloha::zalohuj(
         this, {stav.zdrojcesta, stav.KamSoub, prikaz.program, prikaz.argumenty, prikaz.prostredi});
 
-    // Done only when the tool ended well and its archive took the name.
+    // Done only when the tool ended well and its archive, not empty, took the name.
     const bool hotovo =
         vysledek && vysledek->succeeded() && dokonciArchiv(stav.docasny, stav.KamSoub);
     if (!hotovo)

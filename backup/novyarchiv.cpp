@@ -61,7 +61,8 @@ void uklidPozustatky(const QString &archiv)
 
 bool dokonciArchiv(const QString &docasny, const QString &archiv)
 {
-    if (!QFileInfo(docasny).isFile())
+    const QFileInfo info(docasny);
+    if (!info.isFile() || info.size() == 0)
         return false;
     return zapisNaDisk(docasny) && prejmenujPres(docasny, archiv);
 }

@@ -20,6 +20,6 @@ bool jeDocasnyNazev(const QString &soubor, const QString &archiv);
 void uklidPozustatky(const QString &archiv);
 
 // Makes the finished `docasny` the archive: written through to the disk, then
-// renamed over `archiv` in one step. False when that fails; `archiv` is then
-// as it was.
+// renamed over `archiv` in one step. False when that fails or the file is
+// empty (no backup is); `archiv` is then as it was.
 bool dokonciArchiv(const QString &docasny, const QString &archiv);

@@ -98,6 +98,45 @@ private slots:
         QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk"}));
     }
 
+    void emptyResultIsAFailure_data()
+    {
+        QTest::addColumn<QByteArray>("nastroj");
+        QTest::addColumn<bool>("drivejsi");
+        QTest::newRow("writes nothing") << QByteArray("exit 0\n") << true;
+        QTest::newRow("empties its file") << QByteArray("for last; do :; done\n: > \"$last\"\nexit 0\n") << true;
+        QTest::newRow("empties its file, first archive")
+            << QByteArray("for last; do :; done\n: > \"$last\"\nexit 0\n") << false;
+    }
+    // A tool that ends well but leaves an empty file made no archive: the
+    // company failed, the earlier archive stays byte for byte, the empty
+    // file goes.
+    void emptyResultIsAFailure()
+    {
+        QFETCH(QByteArray, nastroj);
+        QFETCH(bool, drivejsi);
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}},
+                    QStringLiteral("upozorneni=1\r\noznameni=0\r\nkecani=1\r\n"));
+        const QString archiv = i.archivFirmy(QStringLiteral("ALFA"));
+        QVERIFY(QDir().mkpath(i.datovana()));
+        const QByteArray earlier("earlier archive\0\x01", 17);
+        if (drivejsi)
+            zapisSoubor(archiv, earlier);
+        i.nastroj(nastroj);
+        Odpovedi odpovedi;
+        TFrZaloha w(i.inst.root());
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
+        QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("Alfa")));
+        QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA v pořádku.")));
+        QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({false}));
+        if (drivejsi) {
+            QCOMPARE(obsahSouboru(archiv), earlier);
+            QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk"}));
+        } else {
+            QCOMPARE(i.obsahDatovane(), QStringList());
+        }
+    }
+
     // The archive's name cannot take the new file (a folder stands there):
     // the company failed, the next one is backed up.
     void failedRenameIsAFailure()

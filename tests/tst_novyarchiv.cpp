@@ -79,6 +79,12 @@ private slots:
         QVERIFY(!dokonciArchiv(archiv + QStringLiteral(".chybi.tmp"), archiv));
         QCOMPARE(obsahSouboru(archiv), QByteArray("earlier"));
 
+        // No backup is empty: a tool that wrote nothing made no archive.
+        const QString prazdny = docasnyNazev(archiv);
+        zapisSoubor(prazdny, QByteArray());
+        QVERIFY(!dokonciArchiv(prazdny, archiv));
+        QCOMPARE(obsahSouboru(archiv), QByteArray("earlier"));
+
         // A folder under the archive's name cannot be replaced by a file.
         const QString slozka = dir.filePath(QStringLiteral("BETA.gbk"));
         QVERIFY(QDir().mkpath(slozka + QStringLiteral("/uvnitr")));
