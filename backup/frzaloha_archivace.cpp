@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDir>
 #include <QEventLoopLocker>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,27 +123,34 @@ void TFrZaloha::zalohujFirmu(int i, const NazevArchivu &nazev)
     if (!prepis)
         return;
 
-    // The tool writes under a temporary name; the archive and its older
-    // companions stay as they are until the new archive is whole.
-    stav.docasny = docasnyNazev(stav.KamSoub);
-    const PrikazZalohy prikaz = sestavPrikaz(stav.GlFyzCestaExe, stav.uzivjmeno, stav.heslo,
-                                             stav.zdrojcesta, stav.docasny, utf8Prostredi());
-    stav.prikaz = prikaz.prikaz;
-    ukazStav(CbPrikaz, QStringLiteral("Zálohovací příkaz ") + stav.prikaz);
-    stav.umisteni = prikaz.program;
-    ukazStav(CbUmisteni, QStringLiteral("Zálohovací program ") + stav.umisteni);
-    stav.exesparametrem = prikaz.exesparametrem;
-    ukazStav(CbParametr, QStringLiteral("Zálohovací parametr ") + stav.exesparametrem);
+    // The tool writes into a temporary file of our own making, locked for the
+    // whole run so that another copy's clean-up leaves it; the archive and its
+    // older companions stay as they are until the new archive is whole. The
+    // file goes, unless it became the archive, before any message is shown.
+    bool hotovo = false;
+    {
+        DocasnyArchiv docasny(stav.KamSoub);
+        if (docasny.cesta().isEmpty()) {
+            Info(QStringLiteral("Hotovo"), neprobehla, 1);
+            return;
+        }
+        stav.docasny = docasny.cesta();
+        const PrikazZalohy prikaz = sestavPrikaz(stav.GlFyzCestaExe, stav.uzivjmeno, stav.heslo,
+                                                 stav.zdrojcesta, stav.docasny, utf8Prostredi());
+        stav.prikaz = prikaz.prikaz;
+        ukazStav(CbPrikaz, QStringLiteral("Zálohovací příkaz ") + stav.prikaz);
+        stav.umisteni = prikaz.program;
+        ukazStav(CbUmisteni, QStringLiteral("Zálohovací program ") + stav.umisteni);
+        stav.exesparametrem = prikaz.exesparametrem;
+        ukazStav(CbParametr, QStringLiteral("Zálohovací parametr ") + stav.exesparametrem);
 
-    const std::optional<ProcessOutcome> vysledek = TFrVlZaloha::zalohuj(
-        this, {stav.zdrojcesta, stav.KamSoub, prikaz.program, prikaz.argumenty, prikaz.prostredi});
+        const std::optional<ProcessOutcome> vysledek = TFrVlZaloha::zalohuj(
+            this, {stav.zdrojcesta, stav.KamSoub, prikaz.program, prikaz.argumenty, prikaz.prostredi});
 
-    // Done only when the tool ended well and its archive took the name.
-    const bool hotovo =
-        vysledek && vysledek->succeeded() && dokonciArchiv(stav.docasny, stav.KamSoub);
-    if (!hotovo)
-        QFile::remove(stav.docasny);
-    stav.docasny.clear();
+        // Done only when the tool ended well and its archive, not empty, took the name.
+        hotovo = vysledek && vysledek->succeeded() && docasny.dokonci();
+        stav.docasny.clear();
+    }
 
     if (hotovo) {
         Mazdisketu();

@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +32,39 @@ bool zapisNaDisk(const QString &soubor)
     return ok;
 }
 
+// Whether the name `jmeno` still refers to the open file `fd`.
+bool jmenoUkazujeNa(const QByteArray &jmeno, int fd)
+{
+    struct stat otevreny;
+    struct stat podJmenem;
+    return ::fstat(fd, &otevreny) == 0 && ::stat(jmeno.constData(), &podJmenem) == 0
+           && otevreny.st_dev == podJmenem.st_dev && otevreny.st_ino == podJmenem.st_ino;
+}
+
+// Takes the exclusive lock without waiting; false when it is held or the file
+// system has no locks.
+bool zamkni(int fd)
+{
+    int r;
+    do
+        r = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+class Deskriptor final
+{
+    Q_DISABLE_COPY_MOVE(Deskriptor)
+public:
+    explicit Deskriptor(int fd) : fd(fd) {}
+    ~Deskriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const int fd;
+};
+
 } // namespace
 
 QString docasnyNazev(const QString &archiv)
@@ -44,13 +80,33 @@ bool jeDocasnyNazev(const QString &soubor, const QString &archiv)
            && soubor.endsWith(pripona);
 }
 
+bool smazOpusteny(const QString &soubor, const std::function<void()> &poZamceni)
+{
+    const QByteArray jmeno = QFile::encodeName(soubor);
+    // Read-write where allowed: where flock is carried by byte-range locks
+    // (NFS), an exclusive lock needs a file open for writing. Never blocks on
+    // a FIFO of that name.
+    const int priznaky = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(jmeno.constData(), O_RDWR | priznaky);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(jmeno.constData(), O_RDONLY | priznaky);
+    const Deskriptor otevreny(fd);
+    if (fd < 0 || !zamkni(fd))
+        return false;
+    if (poZamceni)
+        poZamceni();
+    // The name may have left the file between the open and the lock: its
+    // writer made the file the archive, or a new file took the name.
+    return jmenoUkazujeNa(jmeno, fd) && ::unlink(jmeno.constData()) == 0;
+}
+
 void uklidPozustatky(const QString &archiv)
 {
     const QFileInfo info(archiv);
     const QDir slozka = info.absoluteDir();
     for (const QString &jmeno : slozka.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (jeDocasnyNazev(jmeno, info.fileName()))
-            QFile::remove(slozka.filePath(jmeno));
+            smazOpusteny(slozka.filePath(jmeno));
     }
     // The set-aside file is the archive as it was before an interrupted run;
     // what stands under the archive's name beside it may be half-written.
@@ -61,7 +117,65 @@ void uklidPozustatky(const QString &archiv)
 
 bool dokonciArchiv(const QString &docasny, const QString &archiv)
 {
-    if (!QFileInfo(docasny).isFile())
+    const QFileInfo info(docasny);
+    if (!info.isFile() || info.size() == 0)
         return false;
     return zapisNaDisk(docasny) && prejmenujPres(docasny, archiv);
+}
+
+DocasnyArchiv::DocasnyArchiv(const QString &archiv,
+                             const std::function<void(const QString &)> &poVytvoreni)
+    : m_archiv(archiv)
+{
+    // A name lost to a clean-up is tried again; a few tries are plenty.
+    for (int pokus = 0; pokus < 8; ++pokus) {
+        const QString cesta = docasnyNazev(archiv);
+        const QByteArray jmeno = QFile::encodeName(cesta);
+        const int fd = ::open(jmeno.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return;
+        }
+        if (poVytvoreni)
+            poVytvoreni(cesta);
+        if (zamkni(fd)) {
+            // Another copy's clean-up may have had the file before the lock.
+            if (jmenoUkazujeNa(jmeno, fd)) {
+                m_cesta = cesta;
+                m_fd = fd;
+                return;
+            }
+        } else if (errno != EWOULDBLOCK) {
+            // No locks on this file system: the file goes unlocked.
+            ::close(fd);
+            m_cesta = cesta;
+            return;
+        }
+        // Taken away, or held by a clean-up that takes it away now.
+        ::close(fd);
+    }
+}
+
+DocasnyArchiv::~DocasnyArchiv()
+{
+    if (!m_hotovo && !m_cesta.isEmpty())
+        QFile::remove(m_cesta);
+    pust();
+}
+
+bool DocasnyArchiv::dokonci()
+{
+    if (m_cesta.isEmpty() || !dokonciArchiv(m_cesta, m_archiv))
+        return false;
+    m_hotovo = true;
+    pust();
+    return true;
+}
+
+void DocasnyArchiv::pust()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }

@@ -2,9 +2,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 
 #include "backup/frzaloha.h"
 #include "components/application.h"
@@ -96,6 +98,117 @@ private slots:
         }
         QCOMPARE(restoreArchiveRows(archiv), QStringList({"alfa 1", "alfa 2", "alfa 3", "alfa 4"}));
         QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk"}));
+    }
+
+    void twoCopiesIntoOneTarget_data()
+    {
+        QTest::addColumn<bool>("dveInstalace");
+        QTest::newRow("one installation") << false;
+        QTest::newRow("two installations, one target") << true;
+    }
+    // Two copies back up into one target at once: a scheduled run while the
+    // window is open, or two installations whose companies share an archive
+    // name. The second copy's clean-up leaves the file that the first copy's
+    // tool still writes; both end well, and the first, ending last, leaves
+    // its archive.
+    void twoCopiesIntoOneTarget()
+    {
+        QFETCH(bool, dveInstalace);
+        const QString volby = QStringLiteral("upozorneni=1\r\noznameni=1\r\nkecani=0\r\n");
+        Instalace a({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}}, volby);
+        std::unique_ptr<Instalace> b;
+        if (dveInstalace) {
+            b = std::make_unique<Instalace>(
+                QList<FixtureCompany>{{7, QStringLiteral("Alfa jinde"), QStringLiteral("jinde/alfa/frin.gdb")}},
+                volby);
+            b->archiv = a.archiv;
+            b->zapisNastaveni(QStringLiteral("metoda=0\r\n") + volby);
+        }
+        const Instalace &druha = dveInstalace ? *b : a;
+
+        // The first call of the tool (whichever copy makes it) writes part of
+        // its file, keeps it open and goes on only when told; later calls
+        // write theirs at once. The markers' folder going ends the wait too,
+        // so a test that fails early leaves no tool behind.
+        QTemporaryDir znacky;
+        const QString prvni = znacky.filePath(QStringLiteral("prvni"));
+        const QString pise = znacky.filePath(QStringLiteral("pise"));
+        const QString dal = znacky.filePath(QStringLiteral("dal"));
+        const QByteArray nastroj = QStringLiteral("for last; do :; done\n"
+                                                  "if mkdir '%1' 2>/dev/null; then\n"
+                                                  "  exec 3> \"$last\"\n"
+                                                  "  printf 'first ' >&3\n"
+                                                  "  touch '%2'\n"
+                                                  "  while [ ! -e '%3' ] && [ -d '%4' ]; do sleep 0.05; done\n"
+                                                  "  printf 'copy' >&3\n"
+                                                  "  exit 0\n"
+                                                  "fi\n"
+                                                  "printf 'second copy' > \"$last\"\n")
+                                       .arg(prvni, pise, dal, znacky.path())
+                                       .toUtf8();
+        a.nastroj(nastroj);
+        druha.nastroj(nastroj);
+
+        QProcess prvniKopie;
+        a.spustProgram(prvniKopie);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pise), 60000);
+        QProcess druhaKopie;
+        druha.spustProgram(druhaKopie);
+        const bool druhaSkoncila = druhaKopie.waitForFinished(60000);
+        QVERIFY2(druhaSkoncila, "the second copy waits at a message");
+        QCOMPARE(druhaKopie.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(druhaKopie.exitCode(), 0);
+        const QString archiv = a.archivFirmy(QStringLiteral("ALFA"));
+        QCOMPARE(obsahSouboru(archiv), QByteArray("second copy"));
+        QCOMPARE(a.obsahDatovane().size(), 2);
+
+        zapisSoubor(dal, QByteArray());
+        // A failure's message would hold the first copy open.
+        const bool prvniSkoncila = prvniKopie.waitForFinished(60000);
+        QVERIFY2(prvniSkoncila, "the first copy waits at a message");
+        QCOMPARE(prvniKopie.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(prvniKopie.exitCode(), 0);
+        QCOMPARE(obsahSouboru(archiv), QByteArray("first copy"));
+        QCOMPARE(a.obsahDatovane(), QStringList({"ALFA.gbk"}));
+    }
+
+    void emptyResultIsAFailure_data()
+    {
+        QTest::addColumn<QByteArray>("nastroj");
+        QTest::addColumn<bool>("drivejsi");
+        QTest::newRow("writes nothing") << QByteArray("exit 0\n") << true;
+        QTest::newRow("empties its file") << QByteArray("for last; do :; done\n: > \"$last\"\nexit 0\n") << true;
+        QTest::newRow("empties its file, first archive")
+            << QByteArray("for last; do :; done\n: > \"$last\"\nexit 0\n") << false;
+    }
+    // A tool that ends well but leaves an empty file made no archive: the
+    // company failed, the earlier archive stays byte for byte, the empty
+    // file goes.
+    void emptyResultIsAFailure()
+    {
+        QFETCH(QByteArray, nastroj);
+        QFETCH(bool, drivejsi);
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}},
+                    QStringLiteral("upozorneni=1\r\noznameni=0\r\nkecani=1\r\n"));
+        const QString archiv = i.archivFirmy(QStringLiteral("ALFA"));
+        QVERIFY(QDir().mkpath(i.datovana()));
+        const QByteArray earlier("earlier archive\0\x01", 17);
+        if (drivejsi)
+            zapisSoubor(archiv, earlier);
+        i.nastroj(nastroj);
+        Odpovedi odpovedi;
+        TFrZaloha w(i.inst.root());
+        w.BtnOKClick();
+        QCOMPARE(odpovedi.titulky(), QStringList({"Hotovo"}));
+        QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("Alfa")));
+        QVERIFY(odpovedi.zpravy.first().text.contains(QStringLiteral("NEPROBĚHLA v pořádku.")));
+        QCOMPARE(rowTicks(w.CbListHotovo), QList<bool>({false}));
+        if (drivejsi) {
+            QCOMPARE(obsahSouboru(archiv), earlier);
+            QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk"}));
+        } else {
+            QCOMPARE(i.obsahDatovane(), QStringList());
+        }
     }
 
     // The archive's name cannot take the new file (a folder stands there):

@@ -1,13 +1,85 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "backup/novyarchiv.h"
 #include "soubory.h"
 
-// The new archive beside the earlier one: temporary names, what interrupted
-// runs leave behind, and the one-step replacement.
+namespace {
+
+// Whether someone holds the lock of `soubor`: tried through a descriptor of
+// our own, which a lock on any other one excludes.
+bool zamceny(const QString &soubor)
+{
+    const int fd = ::open(QFile::encodeName(soubor).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool drzi = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return drzi;
+}
+
+// A running copy's hold on its temporary file: flock(1) in another process,
+// or a descriptor of this process.
+class Drzitel final
+{
+    Q_DISABLE_COPY_MOVE(Drzitel)
+public:
+    Drzitel(const QString &soubor, bool jinyProces)
+    {
+        if (jinyProces) {
+            m_proces.start(QStringLiteral("flock"), {soubor, "-c", "echo zamceno; read konec"});
+            QVERIFY(m_proces.waitForStarted());
+            QByteArray vystup;
+            while (!vystup.contains("zamceno") && m_proces.waitForReadyRead())
+                vystup += m_proces.readAllStandardOutput();
+            QVERIFY2(vystup.contains("zamceno"), m_proces.readAllStandardError().constData());
+            return;
+        }
+        m_fd = ::open(QFile::encodeName(soubor).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(m_fd >= 0);
+        QCOMPARE(::flock(m_fd, LOCK_EX), 0);
+    }
+    ~Drzitel() { pust(); }
+    void pust()
+    {
+        if (m_proces.state() != QProcess::NotRunning) {
+            m_proces.closeWriteChannel();
+            QVERIFY(m_proces.waitForFinished());
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    QProcess m_proces;
+    int m_fd = -1;
+};
+
+QStringList docasneSoubory(const QString &slozka, const QString &archiv)
+{
+    QStringList nalezene;
+    for (const QString &jmeno : obsahSlozky(slozka)) {
+        if (jeDocasnyNazev(jmeno, archiv))
+            nalezene << jmeno;
+    }
+    return nalezene;
+}
+
+} // namespace
+
+// The new archive beside the earlier one: temporary names, what ended runs
+// leave behind, the file a running copy holds, and the one-step replacement.
 class TestNovyArchiv : public QObject
 {
     Q_OBJECT
@@ -50,6 +122,118 @@ private slots:
         QCOMPARE(obsahSouboru(archiv), QByteArray("earlier archive"));
     }
 
+    void runningCopysFileStays_data()
+    {
+        QTest::addColumn<bool>("jinyProces");
+        QTest::newRow("held by another process") << true;
+        QTest::newRow("held through another descriptor") << false;
+    }
+    // A temporary file that a running copy holds stays, whatever its age;
+    // once the hold is gone, it is a leftover like any other.
+    void runningCopysFileStays()
+    {
+        QFETCH(bool, jinyProces);
+        QTemporaryDir dir;
+        const QString archiv = dir.filePath(QStringLiteral("ALFA.gbk"));
+        zapisSoubor(archiv, "earlier archive");
+        const QString bezi = archiv + QStringLiteral(".bezi.tmp");
+        zapisSoubor(bezi, "being written");
+        zapisSoubor(archiv + QStringLiteral(".skoncil.tmp"), "partial");
+        Drzitel drzitel(bezi, jinyProces);
+
+        uklidPozustatky(archiv);
+        QCOMPARE(obsahSlozky(dir.path()), (QStringList{"ALFA.gbk", "ALFA.gbk.bezi.tmp"}));
+        QCOMPARE(obsahSouboru(bezi), QByteArray("being written"));
+
+        drzitel.pust();
+        uklidPozustatky(archiv);
+        QCOMPARE(obsahSlozky(dir.path()), QStringList{"ALFA.gbk"});
+        QCOMPARE(obsahSouboru(archiv), QByteArray("earlier archive"));
+    }
+
+    // Between the lock and the removal the name came to hold another file
+    // (its writer's new one): the lock says nothing about that file, so it stays.
+    void fileReplacedUnderTheNameStays()
+    {
+        QTemporaryDir dir;
+        const QString docasny = dir.filePath(QStringLiteral("ALFA.gbk.x1.tmp"));
+        zapisSoubor(docasny, "left over");
+        const QString novy = dir.filePath(QStringLiteral("novy"));
+        zapisSoubor(novy, "being written");
+        bool zamceno = false;
+        QVERIFY(!smazOpusteny(docasny, [&] {
+            zamceno = true;
+            QCOMPARE(std::rename(QFile::encodeName(novy).constData(), QFile::encodeName(docasny).constData()), 0);
+        }));
+        QVERIFY(zamceno);
+        QCOMPARE(obsahSlozky(dir.path()), QStringList{"ALFA.gbk.x1.tmp"});
+        QCOMPARE(obsahSouboru(docasny), QByteArray("being written"));
+    }
+
+    // The program's own temporary file: new, empty, held until it is the
+    // archive or gone; a clean-up in between finds it held.
+    void temporaryFileIsHeldUntilItIsDone()
+    {
+        QTemporaryDir dir;
+        const QString archiv = dir.filePath(QStringLiteral("ALFA.gbk"));
+        zapisSoubor(archiv, "earlier");
+        QString zustal;
+        {
+            DocasnyArchiv docasny(archiv);
+            zustal = docasny.cesta();
+            QVERIFY(jeDocasnyNazev(QFileInfo(zustal).fileName(), QStringLiteral("ALFA.gbk")));
+            QCOMPARE(obsahSouboru(zustal), QByteArray());
+            QVERIFY(zamceny(zustal));
+            uklidPozustatky(archiv);
+            QVERIFY(QFile::exists(zustal));
+            // Still empty: no archive, and the earlier one stays.
+            QVERIFY(!docasny.dokonci());
+        }
+        QCOMPARE(obsahSlozky(dir.path()), QStringList{"ALFA.gbk"});
+        QCOMPARE(obsahSouboru(archiv), QByteArray("earlier"));
+
+        DocasnyArchiv docasny(archiv);
+        zapisSoubor(docasny.cesta(), "new archive");
+        QVERIFY(docasny.dokonci());
+        QVERIFY(!zamceny(archiv));
+        QCOMPARE(obsahSlozky(dir.path()), QStringList{"ALFA.gbk"});
+        QCOMPARE(obsahSouboru(archiv), QByteArray("new archive"));
+    }
+
+    void fileTakenBeforeItsLockIsGivenUp_data()
+    {
+        QTest::addColumn<bool>("uklid");
+        QTest::newRow("another copy's clean-up removed it") << true;
+        QTest::newRow("another holder locked it") << false;
+    }
+    // Between the creation and the lock another copy's clean-up got the new
+    // file: the file is given up for one under a new name, which is held.
+    void fileTakenBeforeItsLockIsGivenUp()
+    {
+        QFETCH(bool, uklid);
+        QTemporaryDir dir;
+        const QString archiv = dir.filePath(QStringLiteral("ALFA.gbk"));
+        QStringList vytvorene;
+        std::unique_ptr<Drzitel> drzitel;
+        DocasnyArchiv docasny(archiv, [&](const QString &cesta) {
+            vytvorene << cesta;
+            if (vytvorene.size() > 1)
+                return;
+            if (uklid)
+                uklidPozustatky(archiv);
+            else
+                drzitel = std::make_unique<Drzitel>(cesta, false);
+        });
+        QCOMPARE(vytvorene.size(), 2);
+        QCOMPARE(docasny.cesta(), vytvorene.last());
+        QVERIFY(zamceny(docasny.cesta()));
+        QStringList zbyva{QFileInfo(docasny.cesta()).fileName()};
+        if (!uklid)
+            zbyva << QFileInfo(vytvorene.first()).fileName();
+        zbyva.sort();
+        QCOMPARE(docasneSoubory(dir.path(), QStringLiteral("ALFA.gbk")), zbyva);
+    }
+
     void finishedArchiveReplacesTheEarlierOne_data()
     {
         QTest::addColumn<bool>("drivejsi");
@@ -77,6 +261,12 @@ private slots:
         const QString archiv = dir.filePath(QStringLiteral("ALFA.gbk"));
         zapisSoubor(archiv, "earlier");
         QVERIFY(!dokonciArchiv(archiv + QStringLiteral(".chybi.tmp"), archiv));
+        QCOMPARE(obsahSouboru(archiv), QByteArray("earlier"));
+
+        // No backup is empty: a tool that wrote nothing made no archive.
+        const QString prazdny = docasnyNazev(archiv);
+        zapisSoubor(prazdny, QByteArray());
+        QVERIFY(!dokonciArchiv(prazdny, archiv));
         QCOMPARE(obsahSouboru(archiv), QByteArray("earlier"));
 
         // A folder under the archive's name cannot be replaced by a file.
