@@ -89,15 +89,15 @@ private:
     // Backs up company i of the list under the archive name given.
     void zalohujFirmu(int i, const NazevArchivu &nazev);
     // SIGTERM, SIGINT or SIGHUP: stops a running tool (and bars any later
-    // one), removes an unfinished file, saves unless updating, and ends at
+    // one), removes an unfinished file, saves as UlozCFG allows, and ends at
     // once with 128 + the signal's number.
     void ukonciNaSignal(int signo);
 
     QString m_exeDir;
     bool m_behZacal = false;  // a run has begun; the window never waits again
     bool m_nastaveniNactena = false;  // zaloha.kac has been read into the window
-    // "Upgrade" has begun: the settings are not saved any more, and this
-    // file, until started as the new version, is an unverified download.
+    // "Upgrade" has begun: UlozCFG saves no more, and this file, until
+    // started as the new version, is an unverified download.
     bool m_aktualizuje = false;
     QString m_neoverenaAktualizace;
     QString m_selectDirLast;  // the folder confirmed last in the folder dialog

@@ -48,13 +48,12 @@ void TFrZaloha::BtnAktualClick()
     LMDWebHTTPGet1.setUrl(adresa);
     LMDWebHTTPGet1.setDestinationName(jmenoAktualizace());
 
-    const QString cr = m_exeDir + jmenoAktualizace();
+    const QString cr = LMDWebHTTPGet1.destinationPath();
     m_aktualizuje = true;
     m_neoverenaAktualizace = cr;
     QString duvod;
     const bool bezChyby = runOrShowError([&] {
-        const QString kam = LMDWebHTTPGet1.destinationPath();
-        QFile::remove(kam);
+        QFile::remove(cr);
 
         if (!adresa.isValid()) {
             duvod = QStringLiteral("Adresa aktualizace v zaloha.kac není platná: %1").arg(nastavena.trimmed());

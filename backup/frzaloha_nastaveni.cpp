@@ -60,7 +60,8 @@ void TFrZaloha::UlozCFG()
 {
     // Until the window shows what the file holds, it shows built-in
     // defaults: written, they would replace the user's target and options.
-    if (!m_nastaveniNactena)
+    // Once "Upgrade" has begun the program ends without saving, however.
+    if (!m_nastaveniNactena || m_aktualizuje)
         return;
     IniFile(cestaNastaveni())
         .replaceSection(definice, {{QStringLiteral("cesta"), LbTextCil->text()},

@@ -37,13 +37,11 @@ void TFrZaloha::ukonciNaSignal(int signo)
     // Nothing unverified stays behind to be started by hand.
     if (!m_neoverenaAktualizace.isEmpty())
         QFile::remove(m_neoverenaAktualizace);
-    // Saved as "Storno" or the end of a run saves them; "Upgrade" never does.
-    if (!m_aktualizuje) {
-        try {
-            UlozCFG();
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "Trevson: %s\n", qUtf8Printable(defaultErrorText(errorText(e))));
-        }
+    // Saved as "Storno" or the end of a run saves them.
+    try {
+        UlozCFG();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "Trevson: %s\n", qUtf8Printable(defaultErrorText(errorText(e))));
     }
     // Nested event loops and the database engine's exit-time shutdown stand
     // between here and a normal exit; there is nothing left to tidy.

@@ -94,29 +94,25 @@ QByteArray ulozeneNastaveni(const Instalace &i)
         .toUtf8();
 }
 
-struct Konec
+// Sends `signal` and waits for the program to end: empty when it ended
+// within 2 s with 128 + the signal's number, else what it did instead.
+QString konecNaSignal(QProcess &p, int signal)
 {
-    bool skoncil = false;
-    qint64 ms = -1;
-    int kod = -1;
-};
-
-// Sends `signal` and measures how long the program takes to end.
-Konec posliAMer(QProcess &p, int signal)
-{
-    Konec k;
     QElapsedTimer hodiny;
     hodiny.start();
     ::kill(pid_t(p.processId()), signal);
-    k.skoncil = p.waitForFinished(10000);
-    k.ms = hodiny.elapsed();
-    if (!k.skoncil) {
+    if (!p.waitForFinished(10000)) {
         p.kill();
         p.waitForFinished();
-        return k;
+        return QStringLiteral("the program did not end");
     }
-    k.kod = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return k;
+    const qint64 ms = hodiny.elapsed();
+    const int kod = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    if (kod != 128 + signal)
+        return QStringLiteral("ended with %1, not %2").arg(kod).arg(128 + signal);
+    if (ms >= 2000)
+        return QStringLiteral("ended after %1 ms").arg(ms);
+    return {};
 }
 
 } // namespace
@@ -145,10 +141,8 @@ private slots:
         QVERIFY(p.waitForStarted());
         QVERIFY(pockejNaKlid(p.processId(), QStringLiteral("frin.gdb")));
 
-        const Konec k = posliAMer(p, signal);
-        QVERIFY2(k.skoncil, "the program did not end");
-        QVERIFY2(k.ms < 2000, qPrintable(QString::number(k.ms)));
-        QCOMPARE(k.kod, 128 + signal);
+        const QString konec = konecNaSignal(p, signal);
+        QVERIFY2(konec.isEmpty(), qPrintable(konec));
         QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")),
                  ("[DEFINICE]\r\ncesta=" + i.archiv + "\r\nmetoda=0\r\nupozorneni=0\r\noznameni=1\r\nkecani=1\r\n")
                      .toUtf8());
@@ -177,10 +171,8 @@ private slots:
         QVERIFY(nastroj > 1);
         QCOMPARE(i.obsahDatovane().size(), 2);
 
-        const Konec k = posliAMer(p, SIGTERM);
-        QVERIFY2(k.skoncil, "the program did not end");
-        QVERIFY2(k.ms < 2000, qPrintable(QString::number(k.ms)));
-        QCOMPARE(k.kod, 128 + SIGTERM);
+        const QString konec = konecNaSignal(p, SIGTERM);
+        QVERIFY2(konec.isEmpty(), qPrintable(konec));
         QTRY_VERIFY_WITH_TIMEOUT(::kill(-nastroj, 0) == -1, 2000);
         QCOMPARE(obsahSouboru(archiv), QByteArray("earlier archive"));
         QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk"}));
@@ -203,12 +195,11 @@ private slots:
             QVERIFY(p.waitForStarted());
             QVERIFY(pockejNaZachyceni(p.processId(), signal));
             QThread::msleep(zpozdeni);
-            const Konec k = posliAMer(p, signal);
-            const QByteArray kde = QByteArray::number(zpozdeni) + " ms";
-            QVERIFY2(k.skoncil, kde.constData());
-            QVERIFY2(k.ms < 2000, (kde + ": " + QByteArray::number(k.ms)).constData());
-            QVERIFY2(k.kod == 128 + signal, (kde + ": " + QByteArray::number(k.kod)).constData());
-            QVERIFY2(i.inst.readFile(QStringLiteral("zaloha.kac")) == nastaveni, kde.constData());
+            const QString konec = konecNaSignal(p, signal);
+            const QString kde = QStringLiteral("%1 ms after the handler: ").arg(zpozdeni);
+            QVERIFY2(konec.isEmpty(), qPrintable(kde + konec));
+            QVERIFY2(i.inst.readFile(QStringLiteral("zaloha.kac")) == nastaveni,
+                     qPrintable(kde + QStringLiteral("zaloha.kac changed")));
         }
     }
 
@@ -229,10 +220,8 @@ private slots:
         QVERIFY(pockejNaKlid(p.processId(), QStringLiteral("frin.gdb")));
         QVERIFY(p.state() == QProcess::Running);
 
-        const Konec k = posliAMer(p, signal);
-        QVERIFY2(k.skoncil, "the program did not end");
-        QVERIFY2(k.ms < 2000, qPrintable(QString::number(k.ms)));
-        QCOMPARE(k.kod, 128 + signal);
+        const QString konec = konecNaSignal(p, signal);
+        QVERIFY2(konec.isEmpty(), qPrintable(konec));
         QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
     }
 
@@ -260,10 +249,8 @@ private slots:
         QVERIFY(spojeni->bytesAvailable() > 0 || spojeni->waitForReadyRead(5000));
         QThread::msleep(200);
 
-        const Konec k = posliAMer(p, signal);
-        QVERIFY2(k.skoncil, "the program did not end");
-        QVERIFY2(k.ms < 2000, qPrintable(QString::number(k.ms)));
-        QCOMPARE(k.kod, 128 + signal);
+        const QString konec = konecNaSignal(p, signal);
+        QVERIFY2(konec.isEmpty(), qPrintable(konec));
         QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
     }
 
@@ -292,9 +279,8 @@ private slots:
         QVERIFY(!p.waitForFinished(1000));
         QVERIFY(maSignal(p.processId(), "SigIgn", signal));
 
-        const Konec k = posliAMer(p, SIGTERM);
-        QVERIFY2(k.skoncil, "the program did not end");
-        QCOMPARE(k.kod, 128 + SIGTERM);
+        const QString konec = konecNaSignal(p, SIGTERM);
+        QVERIFY2(konec.isEmpty(), qPrintable(konec));
         QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), ulozeneNastaveni(i));
     }
 
@@ -398,10 +384,8 @@ private slots:
         QVERIFY(p.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stazeny).size() == 4096, 30000);
 
-        const Konec k = posliAMer(p, SIGTERM);
-        QVERIFY2(k.skoncil, "the program did not end");
-        QVERIFY2(k.ms < 2000, qPrintable(QString::number(k.ms)));
-        QCOMPARE(k.kod, 128 + SIGTERM);
+        const QString konec = konecNaSignal(p, SIGTERM);
+        QVERIFY2(konec.isEmpty(), qPrintable(konec));
         QVERIFY(!QFile::exists(stazeny));
         QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
     }
@@ -420,10 +404,8 @@ private slots:
         QVERIFY(pockejNaKlid(p.processId(), QStringLiteral("frin.gdb")));
         QVERIFY(p.state() == QProcess::Running);
 
-        const Konec k = posliAMer(p, SIGTERM);
-        QVERIFY2(k.skoncil, "the program did not end");
-        QVERIFY2(k.ms < 2000, qPrintable(QString::number(k.ms)));
-        QCOMPARE(k.kod, 128 + SIGTERM);
+        const QString konec = konecNaSignal(p, SIGTERM);
+        QVERIFY2(konec.isEmpty(), qPrintable(konec));
         QCOMPARE(i.obsahDatovane(), QStringList());
         QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).contains("metoda=0\r\n"));
     }
