@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "components/apperror.h"
+#include "components/databazovystroj.h"
 #include "components/errorbox.h"
 #include "dialogs/spustacekej.h"
 
@@ -26,12 +27,23 @@ void TFrZaloha::closeEvent(QCloseEvent *event)
         runOrShowError([this] { BtnCancelClick(); });
 }
 
+namespace {
+
+// What a signal's end allows the backup tool and the database engine; the
+// program ends within about two seconds however they do.
+constexpr int lhutaUkonceni = 1200;
+
+} // namespace
+
 void TFrZaloha::ukonciNaSignal(int signo)
 {
     // A tool still running is stopped with whatever it started, and none
     // starts any more; its unfinished file goes, and the earlier archive
-    // was never touched.
-    ZastavSpustene(500);
+    // was never touched. The tool gets time to shut its own database engine
+    // down; meanwhile the engine in this process, which may hold a lock that
+    // other programs share (the company list is read on a thread of its
+    // own), is shut down too.
+    ZastavSpustene(lhutaUkonceni, [] { ukonciDatabazovyStroj(lhutaUkonceni); });
     if (!stav.docasny.isEmpty())
         QFile::remove(stav.docasny);
     // Nothing unverified stays behind to be started by hand.

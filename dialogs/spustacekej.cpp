@@ -108,29 +108,42 @@ struct SpawnSetup final
 // of its own process group. A pid stays listed until its process has ended,
 // and an ended process is reaped only after it left the list, so a signal
 // sent under the lock never reaches a group whose number was reused.
-std::mutex g_spusteneZamek;
-std::set<pid_t> g_spustene;
-// Set under the lock when the stop begins: from then on nothing starts, so
-// the stop finds every program that was started.
-bool g_zastaveno = false;
+struct Spustene final
+{
+    std::mutex zamek;
+    std::set<pid_t> pidy;
+    // Set under the lock when the stop begins: from then on nothing starts,
+    // so the stop finds every program that was started.
+    bool zastaveno = false;
+};
+
+// A worker whose window was closed may still wait for its program while the
+// process exits, and takes the program off the list when it ends: the list
+// lives as long as the process and is never destroyed.
+Spustene &spustene()
+{
+    static Spustene *const seznam = new Spustene;
+    return *seznam;
+}
 
 bool nejakySpusteny()
 {
-    const std::lock_guard<std::mutex> lock(g_spusteneZamek);
-    return !g_spustene.empty();
+    Spustene &s = spustene();
+    const std::lock_guard<std::mutex> lock(s.zamek);
+    return !s.pidy.empty();
 }
 
 void posliSkupinam(int signal)
 {
-    const std::lock_guard<std::mutex> lock(g_spusteneZamek);
-    g_zastaveno = true;
-    for (const pid_t pid : g_spustene)
+    Spustene &s = spustene();
+    const std::lock_guard<std::mutex> lock(s.zamek);
+    s.zastaveno = true;
+    for (const pid_t pid : s.pidy)
         ::kill(-pid, signal);
 }
 
-bool pockejNaKonec(std::chrono::milliseconds lhuta)
+bool pockejNaKonec(std::chrono::steady_clock::time_point konec)
 {
-    const auto konec = std::chrono::steady_clock::now() + lhuta;
     while (nejakySpusteny()) {
         if (std::chrono::steady_clock::now() >= konec)
             return false;
@@ -145,8 +158,9 @@ void pockejAOdhlas(pid_t pid)
     siginfo_t info;
     while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) == -1 && errno == EINTR) {
     }
-    const std::lock_guard<std::mutex> lock(g_spusteneZamek);
-    g_spustene.erase(pid);
+    Spustene &s = spustene();
+    const std::lock_guard<std::mutex> lock(s.zamek);
+    s.pidy.erase(pid);
 }
 
 } // namespace
@@ -182,13 +196,14 @@ ProcessOutcome SpustACekej(const QString &program, const QStringList &arguments,
 
     pid_t pid = 0;
     {
-        const std::lock_guard<std::mutex> lock(g_spusteneZamek);
-        if (g_zastaveno)
+        Spustene &s = spustene();
+        const std::lock_guard<std::mutex> lock(s.zamek);
+        if (s.zastaveno)
             return outcome;
         if (posix_spawnp(&pid, path.constData(), &setup.actions, &setup.attr, argv.pointers(),
                          envp.pointers()) != 0)
             return outcome;
-        g_spustene.insert(pid);
+        s.pidy.insert(pid);
     }
     pockejAOdhlas(pid);
 
@@ -212,13 +227,16 @@ ProcessOutcome SpustACekej(const QString &program, const QStringList &arguments,
     return outcome;
 }
 
-void ZastavSpustene(int lhutaMs)
+void ZastavSpustene(int lhutaMs, const std::function<void()> &mezitim)
 {
+    const auto ted = std::chrono::steady_clock::now();
     posliSkupinam(SIGTERM);
-    if (pockejNaKonec(std::chrono::milliseconds(lhutaMs)))
+    if (mezitim)
+        mezitim();
+    if (pockejNaKonec(ted + std::chrono::milliseconds(lhutaMs)))
         return;
     posliSkupinam(SIGKILL);
-    pockejNaKonec(std::chrono::milliseconds(1000));
+    pockejNaKonec(std::chrono::steady_clock::now() + std::chrono::milliseconds(1000));
 }
 
 QString composeCommandLine(const QString &program, const QStringList &arguments)

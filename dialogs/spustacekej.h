@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What became of a started program.
 struct ProcessOutcome {
     enum class Kind { NotStarted, Exited, Signalled };
@@ -33,11 +35,13 @@ ProcessOutcome SpustACekej(const QString &program, const QStringList &arguments,
 
 // Stops every program that SpustACekej started and that still runs, with
 // whatever it started in turn: each process group gets SIGTERM, and SIGKILL
-// when it has not ended within `lhutaMs`. Returns once they have ended (the
-// waiting callers then return too), or about a second after SIGKILL.
+// when it has not ended within `lhutaMs`. `mezitim`, when given, runs right
+// after SIGTERM has gone out, so that what else must end shares the same
+// grace period. Returns once they have ended (the waiting callers then
+// return too), or about a second after SIGKILL.
 // It is for the program's end: from the moment it begins, SpustACekej starts
 // nothing more and returns NotStarted, so no program can slip past the stop.
-void ZastavSpustene(int lhutaMs);
+void ZastavSpustene(int lhutaMs, const std::function<void()> &mezitim = {});
 
 // For display only: the program and arguments joined with blanks, arguments that
 // hold blanks or quotes put in double quotes. Never used to start anything.

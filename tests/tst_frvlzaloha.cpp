@@ -9,7 +9,10 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
 #include <memory>
+#include <thread>
 
 #include "app/trevsonapplication.h"
 #include "backup/frvlzaloha.h"
@@ -21,6 +24,7 @@ namespace {
 using Kind = ProcessOutcome::Kind;
 
 const char *const konecPriCekaniArg = "--konec-pri-cekani";
+const char *const konecBehemUkonceniArg = "--konec-behem-ukonceni";
 
 UlohaZalohy uloha(const QString &program, const QStringList &argumenty = {})
 {
@@ -68,6 +72,43 @@ void zavriAzSeUkaze()
     });
 }
 
+// Holds the process's exit open until a command started earlier has ended
+// and been reaped by its worker. Built before every other static object of
+// the program and so destroyed after all of them: the command ends when
+// everything the program destroys at exit is gone.
+class KonecPoUkonceni final
+{
+public:
+    // The command writes its pid to `pidSoubor`, then waits for `start`.
+    void nastav(const QString &pidSoubor, const QString &start)
+    {
+        m_pidSoubor = pidSoubor;
+        m_start = start;
+    }
+    ~KonecPoUkonceni()
+    {
+        if (m_pidSoubor.isEmpty())
+            return;
+        QFile pid(m_pidSoubor);
+        const pid_t prikaz = pid.open(QIODevice::ReadOnly) ? pid_t(pid.readAll().trimmed().toInt()) : 0;
+        QFile start(m_start);
+        if (prikaz <= 1 || !start.open(QIODevice::WriteOnly))
+            return;
+        start.close();
+        // Gone only once its worker has reaped it, after taking it off the
+        // list of started programs.
+        for (int i = 0; i < 1000 && !(::kill(prikaz, 0) == -1 && errno == ESRCH); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The worker's last steps after the reap.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
+private:
+    QString m_pidSoubor;
+    QString m_start;
+};
+KonecPoUkonceni g_konecPoUkonceni __attribute__((init_priority(101)));
+
 } // namespace
 
 class TestFrVlZaloha final : public QObject
@@ -87,6 +128,7 @@ private slots:
     void hodnotaPoTicich();
     void tikyPoMilisekundach();
     void konecProgramuPriCekani();
+    void konecPrikazuBehemUkonceniProgramu();
 };
 
 void TestFrVlZaloha::konecPrikazuUkonciZobrazeni_data()
@@ -342,8 +384,31 @@ void TestFrVlZaloha::konecProgramuPriCekani()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(konecPrikazu), 20000);
 }
 
-// The program that the last test runs: the user closes the progress window
-// while its command still runs, and the program ends at once.
+// The window's command ends while the program exits, after everything the
+// program destroys at exit is gone: its worker still takes it off the list
+// of started programs and reaps it, and nothing it touches has been freed
+// (a sanitizer build reports any such use on standard error).
+void TestFrVlZaloha::konecPrikazuBehemUkonceniProgramu()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString konecPrikazu = dir.filePath(QStringLiteral("konec"));
+
+    QProcess program;
+    program.setProcessEnvironment(offscreen());
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(konecBehemUkonceniArg), dir.path()});
+    QVERIFY(program.waitForFinished(30000));
+
+    const QString chyby = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, qPrintable(chyby));
+    QVERIFY2(!chyby.contains(QStringLiteral("Sanitizer")), qPrintable(chyby));
+    QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("zavreno"));
+    QVERIFY2(QFile::exists(konecPrikazu), "the command did not end while the program exited");
+}
+
+// The program that konecProgramuPriCekani runs: the user closes the progress
+// window while its command still runs, and the program ends at once.
 static int konecPriCekani(int argc, char *argv[])
 {
     TrevsonApplication app(argc, argv);
@@ -356,10 +421,34 @@ static int konecPriCekani(int argc, char *argv[])
     return 0;
 }
 
+// The program that konecPrikazuBehemUkonceniProgramu runs: as above, but
+// the command waits until the program's exit is under way.
+static int konecBehemUkonceni(int argc, char *argv[])
+{
+    if (argc < 3)
+        return 2;
+    const QDir dir(QString::fromLocal8Bit(argv[2]));
+    const QString pid = dir.filePath(QStringLiteral("pid"));
+    const QString start = dir.filePath(QStringLiteral("start"));
+    g_konecPoUkonceni.nastav(pid, start);
+    TrevsonApplication app(argc, argv);
+    zavriAzSeUkaze();
+    const std::optional<ProcessOutcome> vysledek = TFrVlZaloha::zalohuj(
+        nullptr, uloha(QStringLiteral("sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("echo $$ > \"$0\"; while [ ! -e \"$1\" ]; do sleep 0.01; done; "
+                                       "touch \"$2\""),
+                        pid, start, dir.filePath(QStringLiteral("konec"))}));
+    QTextStream(stdout) << (vysledek ? "dokonceno" : "zavreno") << Qt::endl;
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], konecPriCekaniArg) == 0)
         return konecPriCekani(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], konecBehemUkonceniArg) == 0)
+        return konecBehemUkonceni(argc, argv);
     TrevsonApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestFrVlZaloha tc;
