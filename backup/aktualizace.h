@@ -22,6 +22,10 @@ inline constexpr char klicAdresy[] = "url";
 // platform's executable suffix.
 QString jmenoAktualizace();
 
+// A larger update is refused: a server that sends without end, or announces
+// more, fills neither the disk nor the wait. Far above what the program is.
+inline constexpr qint64 nejvetsiAktualizace = 256 * 1024 * 1024;
+
 // The address to fetch: ours when `nastavena` (the settings' value) is blank,
 // else that value. An invalid QUrl when the value is no absolute http or
 // https address, so nothing else (a local file, another scheme) is fetched.

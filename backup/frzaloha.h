@@ -96,8 +96,8 @@ private:
     QString m_exeDir;
     bool m_behZacal = false;  // a run has begun; the window never waits again
     bool m_nastaveniNactena = false;  // zaloha.kac has been read into the window
-    // "Upgrade" has begun: UlozCFG saves no more, and this file, until
-    // started as the new version, is an unverified download.
+    // "Upgrade" has begun: UlozCFG saves no more, and this file is the
+    // download's temporary file, unverified until it takes the update's name.
     bool m_aktualizuje = false;
     QString m_neoverenaAktualizace;
     QString m_selectDirLast;  // the folder confirmed last in the folder dialog

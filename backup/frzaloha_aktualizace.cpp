@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "backup/aktualizace.h"
+#include "backup/novyarchiv.h"
 #include "components/application.h"
 #include "components/errorbox.h"
 #include "components/httpget.h"
@@ -34,44 +36,59 @@ void oznamNezdar(const QString &hlavni, const QString &duvod)
 
 } // namespace
 
-// Downloads the new version into the executable's folder and starts it once
-// it is complete and matches the checksum published beside it. The program
-// ends afterwards in every case, without saving its settings.
+// Downloads the new version into the executable's folder under a temporary
+// name and starts it once it is complete and matches the checksum published
+// beside it: only then does it take the update's name, so a download cut
+// short by a kill or a power cut never stands there to be started. The
+// program ends afterwards in every case, without saving its settings.
 void TFrZaloha::BtnAktualClick()
 {
-    HttpGet LMDWebHTTPGet1;
-    LMDWebHTTPGet1.setResume(true);
-    LMDWebHTTPGet1.setDownloadDir(m_exeDir);
     const QString nastavena = IniFile(cestaNastaveni())
                                   .readString(QLatin1String(sekceAktualizace), QLatin1String(klicAdresy));
     const QUrl adresa = adresaAktualizace(nastavena);
-    LMDWebHTTPGet1.setUrl(adresa);
-    LMDWebHTTPGet1.setDestinationName(jmenoAktualizace());
-
-    const QString cr = LMDWebHTTPGet1.destinationPath();
+    const QString cr = QDir(m_exeDir).filePath(jmenoAktualizace());
     m_aktualizuje = true;
-    m_neoverenaAktualizace = cr;
     QString duvod;
     const bool bezChyby = runOrShowError([&] {
         QFile::remove(cr);
+        // What downloads ended by a kill or a power cut left.
+        smazOpusteneDocasne(cr);
 
         if (!adresa.isValid()) {
             duvod = QStringLiteral("Adresa aktualizace v zaloha.kac není platná: %1").arg(nastavena.trimmed());
-        } else if (!LMDWebHTTPGet1.interactiveProcess(this)) {
+            return;
+        }
+        // Locked while it is ours, so another copy's clean-up leaves it.
+        DocasnyArchiv stazeny(cr);
+        if (stazeny.cesta().isEmpty()) {
+            duvod = QStringLiteral("Ve složce %1 nelze vytvořit soubor.").arg(QDir::toNativeSeparators(m_exeDir));
+            return;
+        }
+        m_neoverenaAktualizace = stazeny.cesta();
+
+        HttpGet LMDWebHTTPGet1;
+        LMDWebHTTPGet1.setResume(true);
+        LMDWebHTTPGet1.setDownloadDir(m_exeDir);
+        LMDWebHTTPGet1.setUrl(adresa);
+        LMDWebHTTPGet1.setDestinationName(QFileInfo(stazeny.cesta()).fileName());
+        LMDWebHTTPGet1.setShownName(jmenoAktualizace());
+        LMDWebHTTPGet1.setSizeLimit(nejvetsiAktualizace);
+        if (!LMDWebHTTPGet1.interactiveProcess(this)) {
             // Says in Czech what the server answered, or why a redirect was refused.
             duvod = LMDWebHTTPGet1.errorString();
-        } else {
-            const QUrl adresaSouctu = adresaKontrolnihoSouctu(adresa);
-            const std::optional<QByteArray> soucet =
-                HttpGet::fetchSmall(adresaSouctu, LMDWebHTTPGet1.userAgent(), this);
-            if (!soucet)
-                duvod = QStringLiteral("Kontrolní součet %1 se nepodařilo stáhnout.")
-                            .arg(adresaSouctu.toDisplayString());
-            else
-                duvod = overAktualizaci(cr, *soucet);
+            return;
         }
-        if (duvod.isEmpty() && !oznacSpustitelny(cr))
+        const QUrl adresaSouctu = adresaKontrolnihoSouctu(adresa);
+        const std::optional<QByteArray> soucet = HttpGet::fetchSmall(adresaSouctu, LMDWebHTTPGet1.userAgent(), this);
+        if (!soucet)
+            duvod = QStringLiteral("Kontrolní součet %1 se nepodařilo stáhnout.").arg(adresaSouctu.toDisplayString());
+        else
+            duvod = overAktualizaci(stazeny.cesta(), *soucet);
+        if (duvod.isEmpty() && !oznacSpustitelny(stazeny.cesta()))
             duvod = QStringLiteral("Stažený soubor nelze označit jako spustitelný.");
+        // Written through to the disk, then renamed in one step.
+        if (duvod.isEmpty() && !stazeny.dokonci())
+            duvod = QStringLiteral("Stažený soubor nelze uložit jako %1.").arg(QDir::toNativeSeparators(cr));
     });
     if (!bezChyby) {
         // The error has been seen in its box; the program still ends.
@@ -81,8 +98,6 @@ void TFrZaloha::BtnAktualClick()
     }
 
     if (!duvod.isEmpty()) {
-        // Nothing unverified stays behind to be started by hand.
-        QFile::remove(cr);
         oznamNezdar(QStringLiteral("Novou verzi se nepodařilo stáhnout nebo ověřit."), duvod);
         ApplicationTerminate();
         return;
@@ -91,10 +106,7 @@ void TFrZaloha::BtnAktualClick()
     // The request to end comes first: the new version starts while this
     // program is ending.
     ApplicationTerminate();
-    if (QProcess::startDetached(cr, {}, m_exeDir)) {
-        // Verified and running: the new version's file is no leftover.
-        m_neoverenaAktualizace.clear();
-    } else {
+    if (!QProcess::startDetached(cr, {}, m_exeDir)) {
         QFile::remove(cr);
         oznamNezdar(QStringLiteral("Novou verzi se nepodařilo spustit."),
                     QDir::toNativeSeparators(cr));

@@ -100,14 +100,19 @@ bool smazOpusteny(const QString &soubor, const std::function<void()> &poZamceni)
     return jmenoUkazujeNa(jmeno, fd) && ::unlink(jmeno.constData()) == 0;
 }
 
-void uklidPozustatky(const QString &archiv)
+void smazOpusteneDocasne(const QString &soubor)
 {
-    const QFileInfo info(archiv);
+    const QFileInfo info(soubor);
     const QDir slozka = info.absoluteDir();
     for (const QString &jmeno : slozka.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (jeDocasnyNazev(jmeno, info.fileName()))
             smazOpusteny(slozka.filePath(jmeno));
     }
+}
+
+void uklidPozustatky(const QString &archiv)
+{
+    smazOpusteneDocasne(archiv);
     // The set-aside file is the archive as it was before an interrupted run;
     // what stands under the archive's name beside it may be half-written.
     const QString odlozeny = archiv + QStringLiteral(".puvodni");

@@ -8,6 +8,8 @@
 // A new archive is written beside the earlier one under a temporary name and
 // takes the archive's name only once the tool has made it whole, so the
 // archive's name always holds a complete archive: the earlier one or the new.
+// The update's download is written the same way, and takes its name only
+// once verified.
 //
 // Copies of the program (other users', other installations') may back up
 // into one folder at once. Each holds an operating-system lock (flock) on
@@ -21,10 +23,13 @@ QString docasnyNazev(const QString &archiv);
 // Whether `soubor` is one of the temporary names of `archiv`.
 bool jeDocasnyNazev(const QString &soubor, const QString &archiv);
 
-// Clears what ended runs left beside `archiv`: its temporary files that no
-// running copy holds go (smazOpusteny), and an earlier archive that an older
-// version of the program had set aside as archiv + ".puvodni" comes back
-// under its name.
+// Removes the temporary files of `soubor` that ended runs left beside it:
+// those that no running copy holds (smazOpusteny).
+void smazOpusteneDocasne(const QString &soubor);
+
+// Clears what ended runs left beside `archiv`: its temporary files
+// (smazOpusteneDocasne), and an earlier archive that an older version of the
+// program had set aside as archiv + ".puvodni" comes back under its name.
 void uklidPozustatky(const QString &archiv);
 
 // Removes the temporary file `soubor` when it is a leftover: only when its

@@ -51,14 +51,15 @@ QString HttpGet::destinationPath() const
 }
 
 HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, int transferTimeout,
-                                   const QString &fileName, QWidget *parent, const Sink &sink)
+                                   qint64 sizeLimit, const QString &shownName, QWidget *parent,
+                                   const Sink &sink)
 {
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 
     QProgressDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Stahování"));
-    dialog.setLabelText(QStringLiteral("Stahuji ") + fileName);
+    dialog.setLabelText(QStringLiteral("Stahuji ") + shownName);
     dialog.setCancelButtonText(QStringLiteral("Storno"));
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
@@ -73,19 +74,28 @@ HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, in
     int redirects = 0;
     bool finished = false;
     bool cancelled = false;
-    QString sinkError;
+    // Why the file's transfer was stopped: the sink's error or the size limit.
+    QString stopError;
     QString refusal;
     qint64 received = 0;
     const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+    const auto stop = [&](const QString &error) {
+        stopError = error;
+        reply->abort();
+    };
     const auto take = [&] {
         const QByteArray piece = reply->readAll();
         // An error page or a redirect's body is not the file.
-        if (piece.isEmpty() || !sinkError.isEmpty() || !isSuccess(status()))
+        if (piece.isEmpty() || !stopError.isEmpty() || !isSuccess(status()))
             return;
+        if (sizeLimit > 0 && received + piece.size() > sizeLimit) {
+            stop(QStringLiteral("Soubor je delší, než je povoleno (nejvýše %1 bajtů).").arg(sizeLimit));
+            return;
+        }
         received += piece.size();
-        sinkError = sink(piece);
-        if (!sinkError.isEmpty())
-            reply->abort();
+        const QString error = sink(piece);
+        if (!error.isEmpty())
+            stop(error);
     };
     // Redirects are followed here, each hop its own request and reply: a
     // reply that follows them itself may hold the headers of more than one
@@ -101,7 +111,18 @@ HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, in
         request.setRawHeader("Accept-Encoding", "identity");
         request.setTransferTimeout(transferTimeout);
         reply = manager.get(request);
+        // The network waits while this much is unread, so a server that
+        // sends faster than the disk takes it piles nothing up in memory.
+        reply->setReadBufferSize(readBufferSize);
 
+        connect(reply, &QNetworkReply::metaDataChanged, &dialog, [&] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (sizeLimit > 0 && isSuccess(status()) && length.isValid() && length.toLongLong() > sizeLimit) {
+                stop(QStringLiteral("Server ohlásil soubor o %1 bajtech, povoleno je nejvýše %2 bajtů.")
+                         .arg(length.toLongLong())
+                         .arg(sizeLimit));
+            }
+        });
         connect(reply, &QNetworkReply::readyRead, &dialog, take);
         connect(reply, &QNetworkReply::downloadProgress, &dialog, [&, bar](qint64 done, qint64 total) {
             if (total > 0 && isSuccess(status())) {
@@ -110,7 +131,7 @@ HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, in
             }
         });
         connect(reply, &QNetworkReply::finished, &dialog, [&] {
-            if (!cancelled && sinkError.isEmpty() && isRedirect(status()) && reply->hasRawHeader("Location")) {
+            if (!cancelled && stopError.isEmpty() && isRedirect(status()) && reply->hasRawHeader("Location")) {
                 const QByteArray location = reply->rawHeader("Location");
                 const QUrl next = redirectTarget(reply->url(), location);
                 if (!next.isValid()) {
@@ -145,7 +166,7 @@ HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, in
         cancelled = true;
         reply->abort();
     }
-    if (!cancelled && sinkError.isEmpty() && reply->isOpen())
+    if (!cancelled && stopError.isEmpty() && reply->isOpen())
         take();
 
     Outcome out;
@@ -154,8 +175,8 @@ HttpGet::Outcome HttpGet::transfer(const QUrl &url, const QString &userAgent, in
     if (cancelled) {
         out.cancelled = true;
         out.errorString = QStringLiteral("Stahování bylo přerušeno.");
-    } else if (!sinkError.isEmpty()) {
-        out.errorString = sinkError;
+    } else if (!stopError.isEmpty()) {
+        out.errorString = stopError;
     } else if (!refusal.isEmpty()) {
         out.errorString = refusal;
     } else if (out.httpStatus != 0 && !isSuccess(out.httpStatus)) {
@@ -198,7 +219,8 @@ bool HttpGet::interactiveProcess(QWidget *parent)
         return false;
     }
 
-    const Outcome out = transfer(m_url, m_userAgent, m_transferTimeout, m_destinationName, parent,
+    const Outcome out = transfer(m_url, m_userAgent, m_transferTimeout, m_sizeLimit,
+                                 m_shownName.isEmpty() ? m_destinationName : m_shownName, parent,
                                  [&file](const QByteArray &piece) -> QString {
                                      if (file.write(piece) != piece.size())
                                          return writeError(file);
@@ -224,10 +246,8 @@ std::optional<QByteArray> HttpGet::fetchSmall(const QUrl &url, const QString &us
     if (!url.isValid() || url.isRelative())
         return std::nullopt;
     QByteArray body;
-    const Outcome out = transfer(url, userAgent, 60000, url.fileName(), parent,
+    const Outcome out = transfer(url, userAgent, 60000, smallBodyLimit, url.fileName(), parent,
                                  [&body](const QByteArray &piece) -> QString {
-                                     if (body.size() + piece.size() > smallBodyLimit)
-                                         return QStringLiteral("Odpověď serveru je příliš dlouhá.");
                                      body += piece;
                                      return {};
                                  });

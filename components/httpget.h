@@ -11,8 +11,10 @@ class QWidget;
 
 // An HTTP download behind its own modal window that shows the transfer and
 // lets the user cancel it. Always fetches the whole file, straight from the
-// server (no proxy), with no size limit, following up to maxRedirects
-// redirects to http or https addresses (never from https to http).
+// server (no proxy), following up to maxRedirects redirects to http or https
+// addresses (never from https to http). The network reads no further ahead
+// than readBufferSize of what has reached the file, so memory stays bounded
+// however fast the server sends.
 class HttpGet final : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,16 @@ public:
     QString destinationName() const { return m_destinationName; }
     void setDestinationName(const QString &name) { m_destinationName = name; }
 
+    // The name the window shows; destinationName() when empty.
+    QString shownName() const { return m_shownName; }
+    void setShownName(const QString &name) { m_shownName = name; }
+
+    // A larger file fails: at once when its answer announces more, else as
+    // soon as the bytes received pass it, before they reach the file. 0
+    // takes any size.
+    qint64 sizeLimit() const { return m_sizeLimit; }
+    void setSizeLimit(qint64 bytes) { m_sizeLimit = bytes; }
+
     // Kept for callers that set it; the download always starts from the first
     // byte and replaces the file, so a stale partial file never survives.
     bool resume() const { return m_resume; }
@@ -50,6 +62,7 @@ public:
     QString destinationPath() const;
 
     static constexpr int maxRedirects = 10;
+    static constexpr qint64 readBufferSize = 1024 * 1024;
 
     // Shows the modal download window and returns when it has closed. True only
     // when the last answer was 2xx and its whole body reached the file; on any
@@ -80,12 +93,15 @@ private:
     using Sink = std::function<QString(const QByteArray &)>;
 
     static Outcome transfer(const QUrl &url, const QString &userAgent, int transferTimeout,
-                            const QString &fileName, QWidget *parent, const Sink &sink);
+                            qint64 sizeLimit, const QString &shownName, QWidget *parent,
+                            const Sink &sink);
 
     QString m_userAgent;
     QUrl m_url;
     QString m_downloadDir;
     QString m_destinationName;
+    QString m_shownName;
+    qint64 m_sizeLimit = 0;
     bool m_resume = false;
     int m_transferTimeout = 60000;
 

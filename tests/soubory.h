@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -28,6 +29,21 @@ inline QByteArray obsahSouboru(const QString &soubor)
 inline QStringList obsahSlozky(const QString &slozka)
 {
     return QDir(slozka).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// The files in `slozka` whose names start with `zacatek`, hidden ones too, by name.
+inline QStringList souboryZacinajici(const QString &slozka, const QString &zacatek)
+{
+    return QDir(slozka).entryList({zacatek + u'*'}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// What those files hold together, in bytes.
+inline qint64 velikostSouboru(const QString &slozka, const QString &zacatek)
+{
+    qint64 celkem = 0;
+    for (const QString &jmeno : souboryZacinajici(slozka, zacatek))
+        celkem += QFileInfo(QDir(slozka).filePath(jmeno)).size();
+    return celkem;
 }
 
 // A shell script marked executable. A link of that name is replaced, not

@@ -10,9 +10,11 @@
 
 #include "backup/aktualizace.h"
 #include "backup/frzaloha.h"
+#include "backup/novyarchiv.h"
 #include "components/application.h"
 #include "components/checkgroup.h"
 #include "components/httpget.h"
+#include "endlessserver.h"
 #include "fixture.h"
 #include "messagedialogdriver.h"
 #include "modaldriver.h"
@@ -58,7 +60,7 @@ struct Zprava
     int ukonceniPred = 0;
 };
 
-enum class Soubor { Podava, Chybi, Pomalu, JinamNezPresHttp };
+enum class Soubor { Podava, Chybi, Pomalu, JinamNezPresHttp, Ohromny, BezKonce };
 
 } // namespace
 Q_DECLARE_METATYPE(Soubor)
@@ -73,7 +75,7 @@ class TestAktualizace : public QObject
 
     // Answers the windows "Upgrade" opens: messages are read and confirmed;
     // with `zrusit`, the download window of the update is cancelled once
-    // part of the file has arrived.
+    // part of the file has arrived, under a name other than the update's.
     ModalDriver *ridic(const QString &cil, bool zrusit = false)
     {
         return new ModalDriver([this, cil, zrusit](QWidget *modal) {
@@ -88,7 +90,10 @@ class TestAktualizace : public QObject
             if (!zrusit || !okno || !okno->labelText().endsWith(QStringLiteral("trevsonakt")))
                 return;
             const auto guard = qScopeGuard([okno] { okno->cancel(); });
-            QTRY_VERIFY(QFileInfo(cil).size() > 0);
+            const QFileInfo info(cil);
+            QTRY_VERIFY(velikostSouboru(info.path(), info.fileName()) > 0);
+            QCOMPARE(souboryZacinajici(info.path(), info.fileName()).size(), 1);
+            QVERIFY(!info.exists());
         });
     }
 
@@ -266,6 +271,7 @@ private slots:
         QCOMPARE(m_zpravy.size(), 0);
         QCOMPARE(obsahSouboru(cil), skript); // the older copy is replaced
         QVERIFY(QFileInfo(cil).isExecutable());
+        QCOMPARE(souboryZacinajici(inst.root(), jmenoAktualizace()), QStringList({jmenoAktualizace()}));
         // Started from the executable's folder.
         QTRY_COMPARE(obsahSouboru(inst.path(marker)).trimmed(), canonical(inst.root()).toUtf8());
         QVERIFY(!QFileInfo::exists(inst.path(QStringLiteral("stara-spustena"))));
@@ -327,6 +333,14 @@ private slots:
         // The refusal's own reason, not the redirect's status.
         QTest::newRow("redirected to ftp") << Soubor::JinamNezPresHttp << soucetSkriptu
                                            << "přesměroval stahování na nepovolenou adresu";
+        // Refused as soon as the answer tells its length, not at its end.
+        QTest::newRow("announces 20 GB")
+            << Soubor::Ohromny << soucetSkriptu
+            << QStringLiteral("Server ohlásil soubor o 20000000000 bajtech, povoleno je nejvýše %1 bajtů.")
+                   .arg(nejvetsiAktualizace);
+        QTest::newRow("sends without end")
+            << Soubor::BezKonce << soucetSkriptu
+            << QStringLiteral("Soubor je delší, než je povoleno (nejvýše %1 bajtů).").arg(nejvetsiAktualizace);
     }
     void nezdarNicNespusti()
     {
@@ -345,11 +359,20 @@ private slots:
         }
         if (soubor == Soubor::JinamNezPresHttp)
             server.redirect("/trevsonakt", "ftp://127.0.0.1/trevsonakt");
+        if (soubor == Soubor::Ohromny) {
+            server.on("/trevsonakt", [](QTcpSocket *socket) {
+                TinyHttpServer::send(socket, "200 OK", QByteArray(65536, '#'), 20'000'000'000,
+                                     TinyHttpServer::Then::Stall);
+            });
+        }
         if (!soucet.isNull())
             server.serve("/trevsonakt.sha256", soucet);
         QVERIFY(server.start());
+        EndlessServer bezKonce;
+        const QUrl adresa = soubor == Soubor::BezKonce ? bezKonce.url(QStringLiteral("/trevsonakt"))
+                                                       : server.url(QStringLiteral("/trevsonakt"));
         Installation inst;
-        pripravInstalaci(inst, server.url(QStringLiteral("/trevsonakt")).toString());
+        pripravInstalaci(inst, adresa.toString());
         const QByteArray nastaveniPred = inst.readFile(kac);
         const QString cil = inst.path(jmenoAktualizace());
         inst.writeFile(jmenoAktualizace(), staraKopie);
@@ -368,13 +391,44 @@ private slots:
         // The user reads the message before the program ends.
         QCOMPARE(zprava.ukonceniPred, 0);
         QCOMPARE(m_terminates, 1);
-        QVERIFY(!QFileInfo::exists(cil));
+        // Nothing of the download stays, under any name.
+        QCOMPARE(souboryZacinajici(inst.root(), jmenoAktualizace()), QStringList());
         QVERIFY(!QFileInfo::exists(inst.path(marker)));
         QVERIFY(!QFileInfo::exists(inst.path(QStringLiteral("stara-spustena"))));
         QCOMPARE(inst.readFile(kac), nastaveniPred);
         // A failed download asks for no checksum.
         if (soubor != Soubor::Podava)
-            QCOMPARE(server.requests.size(), 1);
+            QCOMPARE(server.requests.size() + bezKonce.requests(), 1);
+    }
+
+    // What a download cut short by a kill left goes at the next "Upgrade",
+    // even one that fails; another copy's download in progress stays.
+    void uklidiPozustatkyStahovani()
+    {
+        TinyHttpServer server;
+        QVERIFY(server.start());
+        Installation inst;
+        pripravInstalaci(inst, server.url(QStringLiteral("/trevsonakt")).toString());
+        const QString cil = inst.path(jmenoAktualizace());
+        const QString pozustatek = docasnyNazev(cil);
+        zapisSoubor(pozustatek, "cut short");
+        const DocasnyArchiv jinaKopie(cil);
+        QVERIFY(!jinaKopie.cesta().isEmpty());
+        // Named like the update, but none of its temporary files.
+        inst.writeFile(jmenoAktualizace() + QStringLiteral(".sha256"), "kept");
+        const QStringList predtim = souboryZacinajici(inst.root(), jmenoAktualizace());
+        QCOMPARE(predtim.size(), 3);
+
+        TFrZaloha w(inst.root());
+        const std::unique_ptr<ModalDriver> driver(ridic(cil));
+        w.BtnAktual->click();
+
+        QCOMPARE(m_zpravy.size(), 1);
+        QVERIFY2(m_zpravy.first().text.contains(QStringLiteral("Server odpověděl stavem 404.")),
+                 qPrintable(m_zpravy.first().text));
+        QStringList zustaly = predtim;
+        zustaly.removeOne(QFileInfo(pozustatek).fileName());
+        QCOMPARE(souboryZacinajici(inst.root(), jmenoAktualizace()), zustaly);
     }
 
     void neplatnaAdresaNicNestahuje()

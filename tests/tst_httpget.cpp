@@ -15,6 +15,8 @@
 
 #include "components/httpget.h"
 #include "components/redirect.h"
+#include "endlessserver.h"
+#include "filesizelimit.h"
 #include "loopbacktls.h"
 #include "soubory.h"
 #include "tinyhttpserver.h"
@@ -84,6 +86,7 @@ void addAnswers(TinyHttpServer &server)
     server.redirect("/moved-cut", "/cut");
     server.redirect("/moved-slow", "/slow");
     server.redirect("/moved-checksum", "/checksum");
+    server.redirect("/moved-long", "/trevsonakt", QByteArray(400000, 'r'));
     server.redirect("/to-ftp", "ftp://127.0.0.1/trevsonakt");
     server.redirect("/to-file", "file:///etc/passwd");
     server.redirect("/loop", "/loop");
@@ -392,6 +395,54 @@ private slots:
         QVERIFY(!get->wasCancelled());
         QCOMPARE(get->errorString(), error);
         QVERIFY(!QFileInfo::exists(target()));
+    }
+
+    // A larger file fails before more than the limit reaches the disk: at
+    // once when its answer announces more, else as soon as the received
+    // bytes pass it. Only the file's own answer counts.
+    void sizeLimit_data()
+    {
+        QTest::addColumn<QString>("path"); // "endless": a server that sends without end
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("error"); // empty: downloaded whole
+        const qint64 whole = fileBody().size();
+        const QString announced =
+            QStringLiteral("Server ohlásil soubor o 104857600 bajtech, povoleno je nejvýše %1 bajtů.").arg(whole);
+        const QString longer = QStringLiteral("Soubor je delší, než je povoleno (nejvýše %1 bajtů).");
+        // The server sends far less than it announces, then stalls.
+        QTest::newRow("announced over it") << "/slow" << whole << announced;
+        QTest::newRow("announced over it, redirected") << "/moved-slow" << whole << announced;
+        QTest::newRow("no length, one byte over it") << "/without-length" << whole - 1 << longer.arg(whole - 1);
+        QTest::newRow("sent without end") << "endless" << whole << longer.arg(whole);
+        QTest::newRow("exactly it") << "/trevsonakt" << whole << QString();
+        QTest::newRow("exactly it, no length") << "/without-length" << whole << QString();
+        QTest::newRow("a redirect's body over it") << "/moved-long" << whole << QString();
+    }
+    void sizeLimit()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, limit);
+        QFETCH(QString, error);
+        EndlessServer endless;
+        HttpGet *get = makeGet(path);
+        if (path == u"endless")
+            get->setUrl(endless.url(QStringLiteral("/trevsonakt")));
+        get->setSizeLimit(limit);
+        // Bounds a stall that only the announced length can end.
+        get->setTransferTimeout(10000);
+        // A write past the limit would fail, with an error of its own.
+        const FileSizeLimit disk(limit);
+        QVERIFY(disk.isSet());
+
+        const bool ok = get->interactiveProcess();
+        QCOMPARE(get->errorString(), error);
+        QCOMPARE(ok, error.isEmpty());
+        QCOMPARE(get->httpStatus(), 200);
+        QVERIFY(!get->wasCancelled());
+        if (ok)
+            QVERIFY(obsahSouboru(target()) == fileBody());
+        else
+            QVERIFY(!QFileInfo::exists(target()));
     }
 
     void unreachableServer()

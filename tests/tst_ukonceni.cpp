@@ -11,6 +11,7 @@
 #include <csignal>
 #include <thread>
 
+#include "endlessserver.h"
 #include "fixture.h"
 #include "tinyhttpserver.h"
 #include "zalohovani.h"
@@ -360,33 +361,45 @@ private slots:
     }
 
     // A signal during "Upgrade"'s download ends the program, removes the
-    // partial download and writes no settings.
+    // partial download and writes no settings: while the server stalls, and
+    // while it sends without end faster than the disk takes it.
+    void signalDuringTheUpdateDownload_data()
+    {
+        QTest::addColumn<bool>("bezKonce");
+        QTest::addColumn<qint64>("stazeno"); // the download holds this much when the signal comes
+        QTest::newRow("server stalls") << false << qint64(4096);
+        QTest::newRow("server sends without end") << true << qint64(16 * 1024 * 1024);
+    }
     void signalDuringTheUpdateDownload()
     {
+        QFETCH(bool, bezKonce);
+        QFETCH(qint64, stazeno);
         TinyHttpServer server;
         QVERIFY(server.start());
         // Announces a megabyte, sends a little and then nothing more.
         server.on("/trevsonakt", [](QTcpSocket *socket) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + QByteArray(4096, 'x'));
         });
+        EndlessServer bezKonceServer;
+        const QUrl adresa = bezKonce ? bezKonceServer.url(QStringLiteral("/trevsonakt"))
+                                     : server.url(QStringLiteral("/trevsonakt"));
         Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
         const QByteArray nastaveni = "[DEFINICE]\r\ncesta=" + i.archiv.toUtf8()
-                                     + "\r\nkecani=1\r\n[AKTUALIZACE]\r\nurl="
-                                     + server.url(QStringLiteral("/trevsonakt")).toEncoded() + "\r\n";
+                                     + "\r\nkecani=1\r\n[AKTUALIZACE]\r\nurl=" + adresa.toEncoded() + "\r\n";
         i.inst.writeFile(QStringLiteral("zaloha.kac"), nastaveni);
         const QString program = i.inst.path(QStringLiteral("klikupgrade"));
         QVERIFY(QFile::copy(QStringLiteral(KLIK_UPGRADE), program));
-        const QString stazeny = i.inst.path(QStringLiteral("trevsonakt"));
+        const QString slozka = i.inst.root();
 
         QProcess p;
         p.setProcessEnvironment(offscreen());
         p.start(program, {});
         QVERIFY(p.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(stazeny).size() == 4096, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(velikostSouboru(slozka, QStringLiteral("trevsonakt")) >= stazeno, 30000);
 
         const QString konec = konecNaSignal(p, SIGTERM);
         QVERIFY2(konec.isEmpty(), qPrintable(konec));
-        QVERIFY(!QFile::exists(stazeny));
+        QCOMPARE(souboryZacinajici(slozka, QStringLiteral("trevsonakt")), QStringList());
         QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
     }
 

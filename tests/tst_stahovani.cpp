@@ -1,0 +1,182 @@
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+#include "backup/aktualizace.h"
+#include "endlessserver.h"
+#include "fixture.h"
+#include "offscreen.h"
+#include "soubory.h"
+#include "tinyhttpserver.h"
+
+namespace {
+
+const QString kac = QStringLiteral("zaloha.kac");
+
+// A field of /proc/PID/status in bytes; -1 once the process is gone.
+qint64 pametProcesu(qint64 pid, const QByteArray &pole)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &radek : status.readAll().split('\n')) {
+        if (radek.startsWith(pole + ':'))
+            return radek.mid(pole.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// An installation with the program that presses "Upgrade" at once, its
+// update fetched from `url`.
+struct Aktualizovana
+{
+    Installation inst;
+    QString program;
+
+    explicit Aktualizovana(const QUrl &url)
+    {
+        inst.writeFrinSet();
+        inst.createMainDatabase({});
+        inst.writeFile(kac, "[DEFINICE]\r\ncesta=" + inst.path(QStringLiteral("archiv")).toUtf8()
+                                + "\r\nkecani=1\r\n[AKTUALIZACE]\r\nurl=" + url.toEncoded() + "\r\n");
+        program = inst.path(QStringLiteral("klikupgrade"));
+        QFile::copy(QStringLiteral(KLIK_UPGRADE), program);
+    }
+
+    bool pripravena() const { return QFileInfo(program).isExecutable(); }
+
+    void spust(QProcess &p) const
+    {
+        p.setProcessEnvironment(offscreen());
+        p.start(program, {});
+    }
+
+    // The update and whatever else is named like it in the program folder.
+    QStringList stazene() const { return souboryZacinajici(inst.root(), jmenoAktualizace()); }
+};
+
+} // namespace
+
+// "Upgrade" in the running program: what its memory and the program folder
+// hold while the download goes on and after it ends.
+class TestStahovani : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A server that sends without end, or announces more than an update may
+    // be: the program's memory stays where it was, the download is refused
+    // with its reason, and nothing of it stays.
+    void prilisVelkaAktualizace_data()
+    {
+        QTest::addColumn<qint64>("ohlaseno"); // Content-Length; -1 for none
+        QTest::addColumn<QString>("duvod");
+        QTest::newRow("no length") << qint64(-1)
+                                   << QStringLiteral("Soubor je delší, než je povoleno (nejvýše %1 bajtů).")
+                                          .arg(nejvetsiAktualizace);
+        QTest::newRow("announces 20 GB")
+            << qint64(20'000'000'000)
+            << QStringLiteral("Server ohlásil soubor o 20000000000 bajtech, povoleno je nejvýše %1 bajtů.")
+                   .arg(nejvetsiAktualizace);
+    }
+    void prilisVelkaAktualizace()
+    {
+        QFETCH(qint64, ohlaseno);
+        QFETCH(QString, duvod);
+        EndlessServer server(ohlaseno);
+        QVERIFY(server.isListening());
+        const Aktualizovana a(server.url(QStringLiteral("/trevsonakt")));
+        QVERIFY(a.pripravena());
+        const QByteArray nastaveni = a.inst.readFile(kac);
+
+        QProcess p;
+        a.spust(p);
+        QVERIFY(p.waitForStarted());
+        const qint64 pid = p.processId();
+        // Resident memory when the download began, and the peak since.
+        constexpr qint64 mez = 100 * 1024 * 1024;
+        qint64 zacatek = -1;
+        qint64 spicka = -1;
+        QElapsedTimer hodiny;
+        hodiny.start();
+        while (!p.waitForFinished(5) && hodiny.elapsed() < 120000) {
+            const qint64 rss = pametProcesu(pid, "VmRSS");
+            const qint64 hwm = pametProcesu(pid, "VmHWM");
+            if (zacatek < 0 && server.requests() > 0)
+                zacatek = rss;
+            if (zacatek >= 0 && hwm > 0)
+                spicka = hwm;
+            if (zacatek >= 0 && spicka - zacatek > mez)
+                break;
+        }
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+        QVERIFY(zacatek > 0);
+        QVERIFY2(spicka - zacatek <= mez, qPrintable(QStringLiteral("from %1 MB up to %2 MB")
+                                                         .arg(zacatek >> 20)
+                                                         .arg(spicka >> 20)));
+        // The program told why, and ended by itself once it had been read.
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QString zpravy = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(zpravy.startsWith(QStringLiteral("Aktualizace\n"))
+                     && zpravy.contains(QStringLiteral("Novou verzi se nepodařilo stáhnout nebo ověřit."))
+                     && zpravy.contains(duvod),
+                 qPrintable(zpravy));
+        // No checksum was asked for, nothing is left, nothing was saved.
+        QCOMPARE(server.requests(), 1);
+        QCOMPARE(a.stazene(), QStringList());
+        QCOMPARE(a.inst.readFile(kac), nastaveni);
+    }
+
+    // Killed outright during the download, the program leaves nothing under
+    // the update's name, only its temporary file, which the next "Upgrade"
+    // clears on its way to start the verified update.
+    void zabitiBehemStahovani()
+    {
+        const QByteArray skript = "#!/bin/sh\ntouch spusteno\n";
+        TinyHttpServer server;
+        // Announces a megabyte, sends a little and then nothing more.
+        server.on("/trevsonakt", [](QTcpSocket *socket) {
+            TinyHttpServer::send(socket, "200 OK", QByteArray(4096, 'x'), 1000000, TinyHttpServer::Then::Stall);
+        });
+        QVERIFY(server.start());
+        const Aktualizovana a(server.url(QStringLiteral("/trevsonakt")));
+        QVERIFY(a.pripravena());
+        const QByteArray nastaveni = a.inst.readFile(kac);
+
+        QProcess p;
+        a.spust(p);
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(velikostSouboru(a.inst.root(), jmenoAktualizace()) == 4096, 30000);
+        ::kill(pid_t(p.processId()), SIGKILL);
+        QVERIFY(p.waitForFinished());
+
+        QVERIFY(!QFile::exists(a.inst.path(QStringLiteral("trevsonakt"))));
+        QVERIFY(!QFile::exists(a.inst.path(QStringLiteral("trevsonakt.exe"))));
+        const QStringList pozustatek = a.stazene();
+        QCOMPARE(pozustatek.size(), 1);
+
+        server.serve("/trevsonakt", skript);
+        server.serve("/trevsonakt.sha256",
+                     QCryptographicHash::hash(skript, QCryptographicHash::Sha256).toHex() + "  trevsonakt\n");
+        QProcess znovu;
+        a.spust(znovu);
+        QVERIFY(znovu.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(znovu.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(znovu.exitCode(), 0);
+        QCOMPARE(znovu.readAllStandardOutput(), QByteArray());
+        QTRY_VERIFY(QFile::exists(a.inst.path(QStringLiteral("spusteno"))));
+        QCOMPARE(a.stazene(), QStringList({jmenoAktualizace()}));
+        QCOMPARE(obsahSouboru(a.inst.path(jmenoAktualizace())), skript);
+        QCOMPARE(a.inst.readFile(kac), nastaveni);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStahovani)
+#include "tst_stahovani.moc"
