@@ -66,12 +66,12 @@ void setError(QString *error, const QString &text)
 }
 
 // The environment of clients started here: the default client
-// configuration, and no login inherited from whoever runs the tests.
+// configuration, and no login inherited from whoever runs the tests. The
+// test's own lock folder stays.
 QProcessEnvironment cleanEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"FIREBIRD", "FIREBIRD_LOCK", "FIREBIRD_TMP", "FIREBIRD_MSG", "ISC_USER",
-                             "ISC_PASSWORD"})
+    for (const char *name : {"FIREBIRD", "FIREBIRD_TMP", "FIREBIRD_MSG", "ISC_USER", "ISC_PASSWORD"})
         env.remove(QString::fromLatin1(name));
     return env;
 }

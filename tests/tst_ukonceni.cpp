@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 #include <thread>
 
 #include "endlessserver.h"
@@ -116,6 +118,44 @@ QString konecNaSignal(QProcess &p, int signal)
     return {};
 }
 
+// Starts isql on `databaze` with the lock folder of `prostredi` and waits
+// until its first answer: a session that another program keeps open.
+bool odpovi(QProcess &proces, const QByteArray &text, int ms);
+
+bool otevriRelaci(QProcess &relace, const QProcessEnvironment &prostredi, const QString &databaze)
+{
+    relace.setProcessEnvironment(prostredi);
+    relace.setProcessChannelMode(QProcess::MergedChannels);
+    relace.start(firebirdIsql(), {QStringLiteral("-q")});
+    if (!relace.waitForStarted())
+        return false;
+    relace.write(QStringLiteral("connect %1 user SYSDBA;\nselect 'relace' || 'otevrena' from rdb$database;\n")
+                     .arg(sqlText(databaze))
+                     .toUtf8());
+    return odpovi(relace, "relaceotevrena", 10000);
+}
+
+// Waits up to `ms` for `text` in what the process has written so far.
+bool odpovi(QProcess &proces, const QByteArray &text, int ms)
+{
+    QByteArray vystup;
+    QElapsedTimer hodiny;
+    hodiny.start();
+    while (!vystup.contains(text) && hodiny.elapsed() < ms) {
+        proces.waitForReadyRead(50);
+        vystup += proces.readAll();
+    }
+    return vystup.contains(text);
+}
+
+// The monotonic clock in milliseconds, as the preloaded library notes it.
+qint64 monotonniMs()
+{
+    timespec ted;
+    clock_gettime(CLOCK_MONOTONIC, &ted);
+    return qint64(ted.tv_sec) * 1000 + ted.tv_nsec / 1000000;
+}
+
 } // namespace
 
 // The program ends promptly and cleanly on SIGTERM, SIGINT and SIGHUP,
@@ -178,6 +218,81 @@ private slots:
         QCOMPARE(obsahSouboru(archiv), QByteArray("earlier archive"));
         QCOMPARE(i.obsahDatovane(), QStringList({"ALFA.gbk"}));
         QVERIFY(i.inst.readFile(QStringLiteral("zaloha.kac")).contains("metoda=0\r\n"));
+    }
+
+    // A tool that takes a while to end on SIGTERM (gbak shuts its database
+    // engine down) is given that time before anything harder, and the
+    // program still ends within 2 s.
+    void signalGivesTheToolTimeToEnd()
+    {
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}},
+                    QStringLiteral("upozorneni=1\r\noznameni=1\r\nkecani=0\r\n"));
+        const QString pid = i.inst.path(QStringLiteral("tool.pid"));
+        const QString skoncil = i.inst.path(QStringLiteral("tool.ended"));
+        i.nastroj(QStringLiteral("trap 'sleep 0.8; echo clean > \"%2\"; exit 1' TERM\n"
+                                 "echo $$ > '%1.tmp'; mv '%1.tmp' '%1'\n"
+                                 "while :; do sleep 0.05; done\n")
+                      .arg(pid, skoncil)
+                      .toUtf8());
+        QProcess p;
+        i.spustProgram(p);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pid), 30000);
+
+        const QString konec = konecNaSignal(p, SIGTERM);
+        QVERIFY2(konec.isEmpty(), qPrintable(konec));
+        QCOMPARE(obsahSouboru(skoncil), QByteArray("clean\n"));
+        QCOMPARE(i.obsahDatovane(), QStringList());
+    }
+
+    // The thread that reads the company list holds one of the locks that
+    // the database engine shares with every process of its lock folder when
+    // the signal comes (the preloaded library holds it there for a second).
+    // The program shuts its engine down before it ends: another program's
+    // open session and a new connection through that folder go on working.
+    void signalWhileTheListHoldsTheEnginesLock()
+    {
+        QTemporaryDir zamky(QStringLiteral("/tmp/fbzXXXXXX"));
+        QVERIFY(zamky.isValid());
+        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
+        i.firma(QStringLiteral("firmy/alfa/frin.gdb"), 2, QStringLiteral("A"));
+        const QByteArray nastaveni = i.inst.readFile(QStringLiteral("zaloha.kac"));
+        QProcessEnvironment prostredi = offscreen();
+        prostredi.insert(QStringLiteral("FIREBIRD_LOCK"), zamky.path());
+
+        QProcess relace;
+        QVERIFY(otevriRelaci(relace, prostredi, i.inst.path(QStringLiteral("firmy/alfa/frin.gdb"))));
+
+        const QString znacka = i.inst.path(QStringLiteral("signal.ms"));
+        QProcessEnvironment sHakem = prostredi;
+        sHakem.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DRZ_ZAMEK_LIB));
+        sHakem.insert(QStringLiteral("DRZ_ZAMEK_ZNACKA"), znacka);
+        QProcess p;
+        p.setProcessEnvironment(sHakem);
+        p.start(i.inst.copyProgram(), {});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForFinished(10000));
+        const qint64 konec = monotonniMs();
+        QVERIFY2(QFile::exists(znacka), "the list's thread took no shared lock");
+        const qint64 poSignalu = konec - obsahSouboru(znacka).trimmed().toLongLong();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + SIGTERM);
+        QVERIFY2(poSignalu < 2000, qPrintable(QStringLiteral("ended %1 ms after the signal").arg(poSignalu)));
+        QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
+
+        // A lock left held would hang both, and neither heeds SIGTERM.
+        relace.write("select 'relace' || 'odpovida' from rdb$database;\nquit;\n");
+        QVERIFY2(odpovi(relace, "relaceodpovida", 5000), "the open session no longer answers");
+        QVERIFY2(relace.waitForFinished(5000), "the open session cannot end");
+        QProcess nove;
+        nove.setProcessEnvironment(prostredi);
+        nove.setProcessChannelMode(QProcess::MergedChannels);
+        nove.start(firebirdIsql(), {QStringLiteral("-q")});
+        QVERIFY(nove.waitForStarted());
+        nove.write(QStringLiteral("connect %1 user SYSDBA;\nselect 'nove' || 'spojeni' from multaci;\nquit;\n")
+                       .arg(sqlText(i.inst.path(QStringLiteral("data/base/frin.gdb"))))
+                       .toUtf8());
+        QVERIFY2(odpovi(nove, "novespojeni", 5000), "a new connection does not answer");
+        QVERIFY(nove.waitForFinished(5000));
     }
 
     // At every moment of start-up, before, during and after the attach, a

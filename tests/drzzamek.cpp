@@ -1,0 +1,77 @@
+// Loaded into a copy of the program (LD_PRELOAD) to hold open the moment
+// when the thread that reads the company list is inside the database engine
+// holding one of the locks that the engine shares with other processes.
+// Right after that thread has taken the first process-shared mutex of its
+// attach, the library sends the program SIGTERM and keeps the mutex for a
+// second. It writes the moment of the signal (CLOCK_MONOTONIC, in
+// milliseconds) to the file named by DRZ_ZAMEK_ZNACKA.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+thread_local bool t_pripojuje = false;
+std::atomic<bool> g_drzeno{false};
+
+// Set by the library's own load: the programs the program starts get none of it.
+__attribute__((constructor)) void jenProgram()
+{
+    unsetenv("LD_PRELOAD");
+}
+
+bool sdilenyMeziProcesy(const pthread_mutex_t *m)
+{
+    // glibc marks a process-shared mutex in its kind.
+    constexpr int sdileny = 128;
+    return (m->__data.__kind & sdileny) != 0;
+}
+
+void zapisOkamzik()
+{
+    const char *znacka = std::getenv("DRZ_ZAMEK_ZNACKA");
+    if (!znacka)
+        return;
+    timespec ted;
+    clock_gettime(CLOCK_MONOTONIC, &ted);
+    if (FILE *f = std::fopen(znacka, "w")) {
+        std::fprintf(f, "%lld\n", static_cast<long long>(ted.tv_sec) * 1000 + ted.tv_nsec / 1000000);
+        std::fclose(f);
+    }
+}
+
+} // namespace
+
+// The SQL driver reaches the client library, loaded privately, through this
+// name; the thread that calls it is the one that reads the list.
+extern "C" long isc_attach_database(long *status, short delka, const char *jmeno, void *spojeni,
+                                    short delkaDpb, const char *dpb)
+{
+    using Attach = long (*)(long *, short, const char *, void *, short, const char *);
+    static const auto attach = reinterpret_cast<Attach>(
+        dlsym(dlopen("libfbclient.so.2", RTLD_LAZY | RTLD_NOLOAD), "isc_attach_database"));
+    t_pripojuje = true;
+    const long vysledek = attach(status, delka, jmeno, spojeni, delkaDpb, dpb);
+    t_pripojuje = false;
+    return vysledek;
+}
+
+extern "C" int pthread_mutex_lock(pthread_mutex_t *m)
+{
+    using Lock = int (*)(pthread_mutex_t *);
+    static const auto lock = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+    const int vysledek = lock(m);
+    if (vysledek == 0 && t_pripojuje && sdilenyMeziProcesy(m) && !g_drzeno.exchange(true)) {
+        zapisOkamzik();
+        ::kill(::getpid(), SIGTERM);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return vysledek;
+}
