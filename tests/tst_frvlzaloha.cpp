@@ -72,6 +72,17 @@ void zavriAzSeUkaze()
     });
 }
 
+// Runs this test program in `rezim` with `parametr` and waits for it to
+// end; gives what it wrote on standard error.
+QString spustRezim(QProcess &program, const char *rezim, const QString &parametr)
+{
+    program.setProcessEnvironment(offscreen());
+    program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(rezim), parametr});
+    if (!program.waitForFinished(30000))
+        return QStringLiteral("the program did not end");
+    return QString::fromLocal8Bit(program.readAllStandardError());
+}
+
 // Holds the process's exit open until a command started earlier has ended
 // and been reaped by its worker. Built before every other static object of
 // the program and so destroyed after all of them: the command ends when
@@ -368,14 +379,10 @@ void TestFrVlZaloha::konecProgramuPriCekani()
     const QString konecPrikazu = dir.filePath(QStringLiteral("konec"));
 
     QProcess program;
-    program.setProcessEnvironment(offscreen());
-    program.start(QCoreApplication::applicationFilePath(),
-                  {QString::fromLatin1(konecPriCekaniArg), konecPrikazu});
-    QVERIFY(program.waitForFinished(30000));
-
-    const QString chyby = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() == 0, qPrintable(chyby));
+    const QString chyby = spustRezim(program, konecPriCekaniArg, konecPrikazu);
+    QVERIFY2(program.state() == QProcess::NotRunning && program.exitStatus() == QProcess::NormalExit
+                 && program.exitCode() == 0,
+             qPrintable(chyby));
     QVERIFY2(!chyby.contains(QStringLiteral("QThread")), qPrintable(chyby));
     QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("zavreno"));
 
@@ -395,13 +402,10 @@ void TestFrVlZaloha::konecPrikazuBehemUkonceniProgramu()
     const QString konecPrikazu = dir.filePath(QStringLiteral("konec"));
 
     QProcess program;
-    program.setProcessEnvironment(offscreen());
-    program.start(QCoreApplication::applicationFilePath(),
-                  {QString::fromLatin1(konecBehemUkonceniArg), dir.path()});
-    QVERIFY(program.waitForFinished(30000));
-
-    const QString chyby = QString::fromLocal8Bit(program.readAllStandardError());
-    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, qPrintable(chyby));
+    const QString chyby = spustRezim(program, konecBehemUkonceniArg, dir.path());
+    QVERIFY2(program.state() == QProcess::NotRunning && program.exitStatus() == QProcess::NormalExit
+                 && program.exitCode() == 0,
+             qPrintable(chyby));
     QVERIFY2(!chyby.contains(QStringLiteral("Sanitizer")), qPrintable(chyby));
     QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("zavreno"));
     QVERIFY2(QFile::exists(konecPrikazu), "the command did not end while the program exited");
