@@ -96,10 +96,7 @@ private:
     QString m_exeDir;
     bool m_behZacal = false;  // a run has begun; the window never waits again
     bool m_nastaveniNactena = false;  // zaloha.kac has been read into the window
-    // "Upgrade" has begun: UlozCFG saves no more, and this file is the
-    // download's temporary file, unverified until it takes the update's name.
-    bool m_aktualizuje = false;
-    QString m_neoverenaAktualizace;
+    bool m_aktualizuje = false;  // "Upgrade" has begun: UlozCFG saves no more
     QString m_selectDirLast;  // the folder confirmed last in the folder dialog
     QList<FirmaRadek> FSezFirem;
 };

@@ -64,7 +64,6 @@ void TFrZaloha::BtnAktualClick()
             duvod = QStringLiteral("Ve složce %1 nelze vytvořit soubor.").arg(QDir::toNativeSeparators(m_exeDir));
             return;
         }
-        m_neoverenaAktualizace = stazeny.cesta();
 
         HttpGet LMDWebHTTPGet1;
         LMDWebHTTPGet1.setResume(true);

@@ -134,9 +134,8 @@ void TFrZaloha::zalohujFirmu(int i, const NazevArchivu &nazev)
             Info(QStringLiteral("Hotovo"), neprobehla, 1);
             return;
         }
-        stav.docasny = docasny.cesta();
         const PrikazZalohy prikaz = sestavPrikaz(stav.GlFyzCestaExe, stav.uzivjmeno, stav.heslo,
-                                                 stav.zdrojcesta, stav.docasny, utf8Prostredi());
+                                                 stav.zdrojcesta, docasny.cesta(), utf8Prostredi());
         stav.prikaz = prikaz.prikaz;
         ukazStav(CbPrikaz, QStringLiteral("Zálohovací příkaz ") + stav.prikaz);
         stav.umisteni = prikaz.program;
@@ -149,7 +148,6 @@ void TFrZaloha::zalohujFirmu(int i, const NazevArchivu &nazev)
 
         // Done only when the tool ended well and its archive, not empty, took the name.
         hotovo = vysledek && vysledek->succeeded() && docasny.dokonci();
-        stav.docasny.clear();
     }
 
     if (hotovo) {

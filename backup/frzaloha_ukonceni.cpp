@@ -3,11 +3,11 @@
 #include "backup/frzaloha.h"
 
 #include <QCloseEvent>
-#include <QFile>
 
 #include <cstdio>
 #include <unistd.h>
 
+#include "backup/novyarchiv.h"
 #include "components/apperror.h"
 #include "components/databazovystroj.h"
 #include "components/errorbox.h"
@@ -44,11 +44,8 @@ void TFrZaloha::ukonciNaSignal(int signo)
     // other programs share (the company list is read on a thread of its
     // own), is shut down too.
     ZastavSpustene(lhutaUkonceni, [] { ukonciDatabazovyStroj(lhutaUkonceni); });
-    if (!stav.docasny.isEmpty())
-        QFile::remove(stav.docasny);
-    // Nothing unverified stays behind to be started by hand.
-    if (!m_neoverenaAktualizace.isEmpty())
-        QFile::remove(m_neoverenaAktualizace);
+    // Neither an unfinished archive nor an unverified update stays behind.
+    DocasnyArchiv::smazRozpracovane();
     // Saved as "Storno" or the end of a run saves them.
     try {
         UlozCFG();

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +66,19 @@ public:
     }
     const int fd;
 };
+
+// The files of the DocasnyArchiv objects alive and not yet done.
+struct Rozpracovane final
+{
+    std::mutex zamek;
+    std::set<QString> cesty;
+};
+
+Rozpracovane &rozpracovane()
+{
+    static Rozpracovane seznam;
+    return seznam;
+}
 
 } // namespace
 
@@ -147,14 +162,14 @@ DocasnyArchiv::DocasnyArchiv(const QString &archiv,
         if (zamkni(fd)) {
             // Another copy's clean-up may have had the file before the lock.
             if (jmenoUkazujeNa(jmeno, fd)) {
-                m_cesta = cesta;
                 m_fd = fd;
+                prihlas(cesta);
                 return;
             }
         } else if (errno != EWOULDBLOCK) {
             // No locks on this file system: the file goes unlocked.
             ::close(fd);
-            m_cesta = cesta;
+            prihlas(cesta);
             return;
         }
         // Taken away, or held by a clean-up that takes it away now.
@@ -178,9 +193,28 @@ bool DocasnyArchiv::dokonci()
     return true;
 }
 
+void DocasnyArchiv::smazRozpracovane()
+{
+    Rozpracovane &r = rozpracovane();
+    const std::lock_guard<std::mutex> lock(r.zamek);
+    for (const QString &cesta : r.cesty)
+        QFile::remove(cesta);
+}
+
+void DocasnyArchiv::prihlas(const QString &cesta)
+{
+    m_cesta = cesta;
+    Rozpracovane &r = rozpracovane();
+    const std::lock_guard<std::mutex> lock(r.zamek);
+    r.cesty.insert(cesta);
+}
+
 void DocasnyArchiv::pust()
 {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    Rozpracovane &r = rozpracovane();
+    const std::lock_guard<std::mutex> lock(r.zamek);
+    r.cesty.erase(m_cesta);
 }

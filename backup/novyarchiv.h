@@ -68,7 +68,14 @@ public:
     // archive.
     bool dokonci();
 
+    // Removes the file of every DocasnyArchiv of this process that has not
+    // become its archive: for an end that runs no destructor (a signal's).
+    static void smazRozpracovane();
+
 private:
+    // The file is ours: its path is kept, and listed for smazRozpracovane.
+    void prihlas(const QString &cesta);
+    // Lets the lock go and takes the file off that list.
     void pust();
 
     QString m_archiv;

@@ -30,6 +30,4 @@ struct ZalohaStav
     QString prikaz;
     QString umisteni;
     QString exesparametrem;
-    // Where the tool writes the new archive while it runs; empty otherwise.
-    QString docasny;
 };

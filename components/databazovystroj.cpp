@@ -1,10 +1,8 @@
 #include "components/databazovystroj.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <dlfcn.h>
-#include <memory>
-#include <mutex>
+#include <future>
 #include <thread>
 
 namespace {
@@ -14,41 +12,25 @@ constexpr int duvodSignal = -5;
 
 using Shutdown = int (*)(unsigned int, int);
 
-struct Prubeh final
-{
-    std::mutex zamek;
-    std::condition_variable skoncil;
-    bool hotovo = false;
-    bool cisty = false;
-};
-
 } // namespace
 
-bool ukonciDatabazovyStroj(int lhutaMs)
+void ukonciDatabazovyStroj(int lhutaMs)
 {
     // The SQL driver loads the client privately; only an instance already
     // loaded has anything to shut down, so none is loaded here.
     void *klient = dlopen("libfbclient.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (!klient)
-        return true;
-    const auto shutdown = reinterpret_cast<Shutdown>(dlsym(klient, "fb_shutdown"));
+    const auto shutdown = klient ? reinterpret_cast<Shutdown>(dlsym(klient, "fb_shutdown")) : nullptr;
     if (!shutdown)
-        return true;
+        return;
 
     // The engine bounds its own wait, but not every step of its shutdown:
     // it runs on a thread of its own, which is left behind when it overruns.
     // The client stays loaded for it.
-    const auto prubeh = std::make_shared<Prubeh>();
-    std::thread([prubeh, shutdown, lhutaMs] {
-        const bool cisty = shutdown(unsigned(lhutaMs), duvodSignal) == 0;
-        const std::lock_guard<std::mutex> lock(prubeh->zamek);
-        prubeh->hotovo = true;
-        prubeh->cisty = cisty;
-        prubeh->skoncil.notify_all();
+    std::promise<void> hotovo;
+    const std::future<void> konec = hotovo.get_future();
+    std::thread([hotovo = std::move(hotovo), shutdown, lhutaMs]() mutable {
+        shutdown(unsigned(lhutaMs), duvodSignal);
+        hotovo.set_value();
     }).detach();
-
-    std::unique_lock<std::mutex> lock(prubeh->zamek);
-    const bool vCas = prubeh->skoncil.wait_for(lock, std::chrono::milliseconds(lhutaMs + 100),
-                                               [&] { return prubeh->hotovo; });
-    return vCas && prubeh->cisty;
+    konec.wait_for(std::chrono::milliseconds(lhutaMs + 100));
 }

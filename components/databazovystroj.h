@@ -10,6 +10,5 @@
 // engine first. Call it before a process that may have threads inside the
 // engine ends without a normal exit.
 //
-// Does nothing when the client was never loaded. Returns whether the engine
-// finished its shutdown in time.
-bool ukonciDatabazovyStroj(int lhutaMs);
+// Does nothing when the client was never loaded.
+void ukonciDatabazovyStroj(int lhutaMs);

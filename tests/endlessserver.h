@@ -52,9 +52,8 @@ public:
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
     }
-    // Requests answered so far, and the body bytes handed to the connection.
+    // Requests answered so far.
     int requests() const { return m_requests; }
-    qint64 sent() const { return m_sent; }
 
 private:
     bool over() const { return m_stop || std::chrono::steady_clock::now() >= m_deadline; }
@@ -101,8 +100,8 @@ private:
         if (!sendAll(connection, head))
             return;
         const QByteArray piece(1024 * 1024, 'x');
-        while (sendAll(connection, piece))
-            m_sent += piece.size();
+        while (sendAll(connection, piece)) {
+        }
     }
 
     bool sendAll(int connection, const QByteArray &data) const
@@ -126,6 +125,5 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_requests{0};
-    std::atomic<qint64> m_sent{0};
     std::thread m_thread;
 };

@@ -6,11 +6,8 @@
 
 #include <csignal>
 
-#include "backup/aktualizace.h"
+#include "aktualizovana.h"
 #include "endlessserver.h"
-#include "fixture.h"
-#include "offscreen.h"
-#include "soubory.h"
 #include "tinyhttpserver.h"
 
 namespace {
@@ -29,35 +26,6 @@ qint64 pametProcesu(qint64 pid, const QByteArray &pole)
     }
     return -1;
 }
-
-// An installation with the program that presses "Upgrade" at once, its
-// update fetched from `url`.
-struct Aktualizovana
-{
-    Installation inst;
-    QString program;
-
-    explicit Aktualizovana(const QUrl &url)
-    {
-        inst.writeFrinSet();
-        inst.createMainDatabase({});
-        inst.writeFile(kac, "[DEFINICE]\r\ncesta=" + inst.path(QStringLiteral("archiv")).toUtf8()
-                                + "\r\nkecani=1\r\n[AKTUALIZACE]\r\nurl=" + url.toEncoded() + "\r\n");
-        program = inst.path(QStringLiteral("klikupgrade"));
-        QFile::copy(QStringLiteral(KLIK_UPGRADE), program);
-    }
-
-    bool pripravena() const { return QFileInfo(program).isExecutable(); }
-
-    void spust(QProcess &p) const
-    {
-        p.setProcessEnvironment(offscreen());
-        p.start(program, {});
-    }
-
-    // The update and whatever else is named like it in the program folder.
-    QStringList stazene() const { return souboryZacinajici(inst.root(), jmenoAktualizace()); }
-};
 
 } // namespace
 
@@ -93,8 +61,7 @@ private slots:
         const QByteArray nastaveni = a.inst.readFile(kac);
 
         QProcess p;
-        a.spust(p);
-        QVERIFY(p.waitForStarted());
+        QVERIFY(a.spust(p));
         const qint64 pid = p.processId();
         // Resident memory when the download began, and the peak since.
         constexpr qint64 mez = 100 * 1024 * 1024;
@@ -151,8 +118,7 @@ private slots:
         const QByteArray nastaveni = a.inst.readFile(kac);
 
         QProcess p;
-        a.spust(p);
-        QVERIFY(p.waitForStarted());
+        QVERIFY(a.spust(p));
         QTRY_VERIFY_WITH_TIMEOUT(velikostSouboru(a.inst.root(), jmenoAktualizace()) == 4096, 30000);
         ::kill(pid_t(p.processId()), SIGKILL);
         QVERIFY(p.waitForFinished());
@@ -166,8 +132,7 @@ private slots:
         server.serve("/trevsonakt.sha256",
                      QCryptographicHash::hash(skript, QCryptographicHash::Sha256).toHex() + "  trevsonakt\n");
         QProcess znovu;
-        a.spust(znovu);
-        QVERIFY(znovu.waitForStarted());
+        QVERIFY(a.spust(znovu));
         QTRY_VERIFY_WITH_TIMEOUT(znovu.state() == QProcess::NotRunning, 30000);
         QCOMPARE(znovu.exitCode(), 0);
         QCOMPARE(znovu.readAllStandardOutput(), QByteArray());

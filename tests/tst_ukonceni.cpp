@@ -13,6 +13,7 @@
 #include <ctime>
 #include <thread>
 
+#include "aktualizovana.h"
 #include "endlessserver.h"
 #include "fixture.h"
 #include "tinyhttpserver.h"
@@ -118,23 +119,6 @@ QString konecNaSignal(QProcess &p, int signal)
     return {};
 }
 
-// Starts isql on `databaze` with the lock folder of `prostredi` and waits
-// until its first answer: a session that another program keeps open.
-bool odpovi(QProcess &proces, const QByteArray &text, int ms);
-
-bool otevriRelaci(QProcess &relace, const QProcessEnvironment &prostredi, const QString &databaze)
-{
-    relace.setProcessEnvironment(prostredi);
-    relace.setProcessChannelMode(QProcess::MergedChannels);
-    relace.start(firebirdIsql(), {QStringLiteral("-q")});
-    if (!relace.waitForStarted())
-        return false;
-    relace.write(QStringLiteral("connect %1 user SYSDBA;\nselect 'relace' || 'otevrena' from rdb$database;\n")
-                     .arg(sqlText(databaze))
-                     .toUtf8());
-    return odpovi(relace, "relaceotevrena", 10000);
-}
-
 // Waits up to `ms` for `text` in what the process has written so far.
 bool odpovi(QProcess &proces, const QByteArray &text, int ms)
 {
@@ -146,6 +130,21 @@ bool odpovi(QProcess &proces, const QByteArray &text, int ms)
         vystup += proces.readAll();
     }
     return vystup.contains(text);
+}
+
+// Starts isql on `databaze` with the lock folder of `prostredi` and waits
+// until its first answer: a session that another program keeps open.
+bool otevriRelaci(QProcess &relace, const QProcessEnvironment &prostredi, const QString &databaze)
+{
+    relace.setProcessEnvironment(prostredi);
+    relace.setProcessChannelMode(QProcess::MergedChannels);
+    relace.start(firebirdIsql(), {QStringLiteral("-q")});
+    if (!relace.waitForStarted())
+        return false;
+    relace.write(QStringLiteral("connect %1 user SYSDBA;\nselect 'relace' || 'otevrena' from rdb$database;\n")
+                     .arg(sqlText(databaze))
+                     .toUtf8());
+    return odpovi(relace, "relaceotevrena", 10000);
 }
 
 // The monotonic clock in milliseconds, as the preloaded library notes it.
@@ -496,26 +495,20 @@ private slots:
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + QByteArray(4096, 'x'));
         });
         EndlessServer bezKonceServer;
-        const QUrl adresa = bezKonce ? bezKonceServer.url(QStringLiteral("/trevsonakt"))
-                                     : server.url(QStringLiteral("/trevsonakt"));
-        Instalace i({{1, QStringLiteral("Alfa"), QStringLiteral("firmy/alfa/frin.gdb")}});
-        const QByteArray nastaveni = "[DEFINICE]\r\ncesta=" + i.archiv.toUtf8()
-                                     + "\r\nkecani=1\r\n[AKTUALIZACE]\r\nurl=" + adresa.toEncoded() + "\r\n";
-        i.inst.writeFile(QStringLiteral("zaloha.kac"), nastaveni);
-        const QString program = i.inst.path(QStringLiteral("klikupgrade"));
-        QVERIFY(QFile::copy(QStringLiteral(KLIK_UPGRADE), program));
-        const QString slozka = i.inst.root();
+        const Aktualizovana a(bezKonce ? bezKonceServer.url(QStringLiteral("/trevsonakt"))
+                                       : server.url(QStringLiteral("/trevsonakt")));
+        QVERIFY(a.pripravena());
+        const QByteArray nastaveni = a.inst.readFile(QStringLiteral("zaloha.kac"));
+        const QString slozka = a.inst.root();
 
         QProcess p;
-        p.setProcessEnvironment(offscreen());
-        p.start(program, {});
-        QVERIFY(p.waitForStarted());
+        QVERIFY(a.spust(p));
         QTRY_VERIFY_WITH_TIMEOUT(velikostSouboru(slozka, QStringLiteral("trevsonakt")) >= stazeno, 30000);
 
         const QString konec = konecNaSignal(p, SIGTERM);
         QVERIFY2(konec.isEmpty(), qPrintable(konec));
         QCOMPARE(souboryZacinajici(slozka, QStringLiteral("trevsonakt")), QStringList());
-        QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
+        QCOMPARE(a.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
     }
 
     // A run waiting on its failure message (nobody there to answer it, as in

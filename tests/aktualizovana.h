@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include "backup/aktualizace.h"
+#include "fixture.h"
+#include "offscreen.h"
+#include "soubory.h"
+
+// An installation with the program that presses "Upgrade" at once (built
+// as KLIK_UPGRADE), its update fetched from `url`.
+struct Aktualizovana
+{
+    Installation inst;
+    QString program;
+
+    explicit Aktualizovana(const QUrl &url)
+    {
+        inst.writeFrinSet();
+        inst.createMainDatabase({});
+        inst.writeFile(QStringLiteral("zaloha.kac"),
+                       "[DEFINICE]\r\ncesta=" + inst.path(QStringLiteral("archiv")).toUtf8()
+                           + "\r\nkecani=1\r\n[AKTUALIZACE]\r\nurl=" + url.toEncoded() + "\r\n");
+        program = inst.path(QStringLiteral("klikupgrade"));
+        QFile::copy(QStringLiteral(KLIK_UPGRADE), program);
+    }
+
+    bool pripravena() const { return QFileInfo(program).isExecutable(); }
+
+    // Starts the program; whether it started.
+    bool spust(QProcess &p) const
+    {
+        p.setProcessEnvironment(offscreen());
+        p.start(program, {});
+        return p.waitForStarted();
+    }
+
+    // The update and whatever else is named like it in the program folder.
+    QStringList stazene() const { return souboryZacinajici(inst.root(), jmenoAktualizace()); }
+};
