@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QString jmenoAktualizace()
 {
@@ -64,6 +65,10 @@ std::optional<QByteArray> sha256Souboru(const QString &cesta)
 
 QString overAktualizaci(const QString &soubor, const QByteArray &obsahSouctu)
 {
+    // An empty file is no program, whatever checksum is published for it.
+    const QFileInfo info(soubor);
+    if (info.isFile() && info.size() == 0)
+        return QStringLiteral("Stažený soubor je prázdný.");
     const std::optional<QByteArray> zverejneny = kontrolniSoucet(obsahSouctu);
     if (!zverejneny)
         return QStringLiteral("Kontrolní součet na serveru nemá platný tvar.");

@@ -43,5 +43,6 @@ std::optional<QByteArray> kontrolniSoucet(const QByteArray &obsah);
 std::optional<QByteArray> sha256Souboru(const QString &cesta);
 
 // Why the downloaded file may not be started, given the published checksum
-// file's content; empty when its SHA-256 is the published one.
+// file's content; empty when it is not empty and its SHA-256 is the
+// published one.
 QString overAktualizaci(const QString &soubor, const QByteArray &obsahSouctu);

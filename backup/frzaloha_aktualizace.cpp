@@ -12,6 +12,8 @@
 #include "components/errorbox.h"
 #include "components/httpget.h"
 #include "components/inifile.h"
+#include "components/offthread.h"
+#include "components/signalwatch.h"
 #include "dialogs/prompt.h"
 
 namespace {
@@ -79,15 +81,25 @@ void TFrZaloha::BtnAktualClick()
         }
         const QUrl adresaSouctu = adresaKontrolnihoSouctu(adresa);
         const std::optional<QByteArray> soucet = HttpGet::fetchSmall(adresaSouctu, LMDWebHTTPGet1.userAgent(), this);
-        if (!soucet)
+        if (!soucet) {
             duvod = QStringLiteral("Kontrolní součet %1 se nepodařilo stáhnout.").arg(adresaSouctu.toDisplayString());
-        else
+            return;
+        }
+        const QString neulozen = QStringLiteral("Stažený soubor nelze uložit jako %1.").arg(QDir::toNativeSeparators(cr));
+        // Hashing a file of a few hundred megabytes and writing it through
+        // to the disk take seconds: they run on a thread of their own while
+        // a termination signal is still heard here.
+        runOffThread([&] {
             duvod = overAktualizaci(stazeny.cesta(), *soucet);
-        if (duvod.isEmpty() && !oznacSpustitelny(stazeny.cesta()))
-            duvod = QStringLiteral("Stažený soubor nelze označit jako spustitelný.");
-        // Written through to the disk, then renamed in one step.
-        if (duvod.isEmpty() && !stazeny.dokonci())
-            duvod = QStringLiteral("Stažený soubor nelze uložit jako %1.").arg(QDir::toNativeSeparators(cr));
+            if (duvod.isEmpty() && !oznacSpustitelny(stazeny.cesta()))
+                duvod = QStringLiteral("Stažený soubor nelze označit jako spustitelný.");
+            if (duvod.isEmpty() && !stazeny.zapisNaDisk())
+                duvod = neulozen;
+        });
+        // Renamed in one step; it is started right after, with no event in
+        // between that could end the program with the file left unstarted.
+        if (duvod.isEmpty() && !stazeny.prejmenuj())
+            duvod = neulozen;
     });
     if (!bezChyby) {
         // The error has been seen in its box; the program still ends.
@@ -103,9 +115,20 @@ void TFrZaloha::BtnAktualClick()
     }
 
     // The request to end comes first: the new version starts while this
-    // program is ending.
+    // program is ending. It starts only when no stop has begun meanwhile;
+    // the signal may not have been read yet, as nothing here listens.
     ApplicationTerminate();
-    if (!QProcess::startDetached(cr, {}, m_exeDir)) {
+    const bool spustena = !SignalWatch::stopBegun() && QProcess::startDetached(cr, {}, m_exeDir);
+    if (const int signo = SignalWatch::stopBegun()) {
+        // A stop begun before the start leaves no verified file behind; one
+        // begun during the start leaves the new version running, and either
+        // way this program ends now.
+        if (!spustena)
+            QFile::remove(cr);
+        ukonciNaSignal(signo);
+        return;
+    }
+    if (!spustena) {
         QFile::remove(cr);
         oznamNezdar(QStringLiteral("Novou verzi se nepodařilo spustit."),
                     QDir::toNativeSeparators(cr));

@@ -24,8 +24,13 @@ bool prejmenujPres(const QString &z, const QString &na)
     return std::rename(QFile::encodeName(z).constData(), QFile::encodeName(na).constData()) == 0;
 }
 
+// The finished file, not empty (no backup or update is), written through to
+// the disk.
 bool zapisNaDisk(const QString &soubor)
 {
+    const QFileInfo info(soubor);
+    if (!info.isFile() || info.size() == 0)
+        return false;
     const int fd = ::open(QFile::encodeName(soubor).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -137,9 +142,6 @@ void uklidPozustatky(const QString &archiv)
 
 bool dokonciArchiv(const QString &docasny, const QString &archiv)
 {
-    const QFileInfo info(docasny);
-    if (!info.isFile() || info.size() == 0)
-        return false;
     return zapisNaDisk(docasny) && prejmenujPres(docasny, archiv);
 }
 
@@ -186,7 +188,17 @@ DocasnyArchiv::~DocasnyArchiv()
 
 bool DocasnyArchiv::dokonci()
 {
-    if (m_cesta.isEmpty() || !dokonciArchiv(m_cesta, m_archiv))
+    return zapisNaDisk() && prejmenuj();
+}
+
+bool DocasnyArchiv::zapisNaDisk() const
+{
+    return !m_cesta.isEmpty() && ::zapisNaDisk(m_cesta);
+}
+
+bool DocasnyArchiv::prejmenuj()
+{
+    if (m_cesta.isEmpty() || !prejmenujPres(m_cesta, m_archiv))
         return false;
     m_hotovo = true;
     pust();

@@ -65,8 +65,15 @@ public:
     const QString &cesta() const { return m_cesta; }
 
     // dokonciArchiv, still under the lock, which goes once the file is the
-    // archive.
+    // archive: zapisNaDisk, then prejmenuj.
     bool dokonci();
+
+    // Its two steps, for a caller that writes through on another thread and
+    // renames on its own. zapisNaDisk: the file is not empty and has been
+    // written through to the disk.
+    bool zapisNaDisk() const;
+    // Renamed over the archive in one step; the lock goes with it.
+    bool prejmenuj();
 
     // Removes the file of every DocasnyArchiv of this process that has not
     // become its archive: for an end that runs no destructor (a signal's).

@@ -30,6 +30,20 @@ QString writeError(const QFile &file)
         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
 }
 
+// Writes the whole piece; an error, with the system's reason, when it can't.
+// A full disk or the file size limit first shows as a short write that
+// records no reason: writing the rest then fails with one.
+QString writeAll(QFile &file, const QByteArray &piece)
+{
+    for (qint64 written = 0; written < piece.size();) {
+        const qint64 n = file.write(piece.constData() + written, piece.size() - written);
+        if (n <= 0)
+            return writeError(file);
+        written += n;
+    }
+    return {};
+}
+
 } // namespace
 
 QString HttpGet::defaultUserAgent()
@@ -221,11 +235,7 @@ bool HttpGet::interactiveProcess(QWidget *parent)
 
     const Outcome out = transfer(m_url, m_userAgent, m_transferTimeout, m_sizeLimit,
                                  m_shownName.isEmpty() ? m_destinationName : m_shownName, parent,
-                                 [&file](const QByteArray &piece) -> QString {
-                                     if (file.write(piece) != piece.size())
-                                         return writeError(file);
-                                     return {};
-                                 });
+                                 [&file](const QByteArray &piece) { return writeAll(file, piece); });
     m_httpStatus = out.httpStatus;
     m_cancelled = out.cancelled;
     m_errorString = out.errorString;

@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -19,6 +20,10 @@ constexpr int watched[] = {SIGTERM, SIGINT, SIGHUP};
 // after the application object is gone.
 int g_readEnd = -1;
 int g_writeEnd = -1;
+
+// The first signal caught; written in the handler, so it must be lock-free.
+std::atomic<int> g_first{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The signals the program was started with ignored, by installAtStart().
 sigset_t g_ignoredAtStart;
@@ -40,6 +45,8 @@ bool openPipe()
 void onSignal(int signo)
 {
     const int saved = errno;
+    int none = 0;
+    g_first.compare_exchange_strong(none, signo);
     const unsigned char number = static_cast<unsigned char>(signo);
     // A full pipe already holds unread numbers; losing this one loses nothing.
     [[maybe_unused]] const ssize_t written = write(g_writeEnd, &number, 1);
@@ -91,6 +98,11 @@ void SignalWatch::installAtStart()
     g_startSeen = true;
     pthread_sigmask(SIG_BLOCK, &g_ignoredAtStart, nullptr);
     installHandlers(openPipe());
+}
+
+int SignalWatch::stopBegun()
+{
+    return g_first.load();
 }
 
 SignalWatch *SignalWatch::instance()

@@ -36,6 +36,12 @@ public:
     // here on.
     static void installAtStart();
 
+    // The first of the three signals that our handler has caught, 0 while
+    // none has. Known from the moment the signal arrives, before any event
+    // loop has read it: work that runs without one asks before it starts
+    // something that a stop must prevent.
+    static int stopBegun();
+
 signals:
     void terminationRequested(int signo);
 

@@ -31,9 +31,9 @@ struct Aktualizovana
     bool pripravena() const { return QFileInfo(program).isExecutable(); }
 
     // Starts the program; whether it started.
-    bool spust(QProcess &p) const
+    bool spust(QProcess &p, const QProcessEnvironment &prostredi = offscreen()) const
     {
-        p.setProcessEnvironment(offscreen());
+        p.setProcessEnvironment(prostredi);
         p.start(program, {});
         return p.waitForStarted();
     }

@@ -60,7 +60,7 @@ struct Zprava
     int ukonceniPred = 0;
 };
 
-enum class Soubor { Podava, Chybi, Pomalu, JinamNezPresHttp, Ohromny, BezKonce };
+enum class Soubor { Podava, Prazdny, Chybi, Pomalu, JinamNezPresHttp, Ohromny, BezKonce };
 
 } // namespace
 Q_DECLARE_METATYPE(Soubor)
@@ -212,7 +212,7 @@ private slots:
         QTest::addColumn<QString>("duvod"); // empty: may be started
         QTest::newRow("matches") << skript << soucetSkriptu << QString();
         QTest::newRow("matches, upper case") << skript << sha256(skript).toUpper() << QString();
-        QTest::newRow("empty file") << QByteArray() << sha256({}) << QString();
+        QTest::newRow("empty file") << QByteArray() << sha256({}) << "Stažený soubor je prázdný.";
         QTest::newRow("other file") << staraKopie << soucetSkriptu << "nesouhlasí";
         QTest::newRow("one byte more") << skript + '\n' << soucetSkriptu << "nesouhlasí";
         QTest::newRow("not a checksum") << skript << QByteArray("ok\n") << "nemá platný tvar";
@@ -328,6 +328,8 @@ private slots:
         QTest::newRow("missing checksum") << Soubor::Podava << QByteArray() << "trevsonakt.sha256";
         QTest::newRow("checksum not in shape") << Soubor::Podava << QByteArray("<html></html>")
                                                << "nemá platný tvar";
+        QTest::newRow("empty, checksum matches") << Soubor::Prazdny << sha256({}) + "  trevsonakt\n"
+                                                 << "Stažený soubor je prázdný.";
         QTest::newRow("file 404") << Soubor::Chybi << soucetSkriptu << "Server odpověděl stavem 404.";
         QTest::newRow("cancelled") << Soubor::Pomalu << soucetSkriptu << "přerušeno";
         // The refusal's own reason, not the redirect's status.
@@ -350,6 +352,8 @@ private slots:
         TinyHttpServer server;
         if (soubor == Soubor::Podava)
             server.serve("/trevsonakt", skript);
+        if (soubor == Soubor::Prazdny)
+            server.serve("/trevsonakt", {});
         if (soubor == Soubor::Pomalu) {
             // A first piece, then nothing until the client gives up.
             server.on("/trevsonakt", [](QTcpSocket *socket) {
@@ -397,7 +401,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(inst.path(QStringLiteral("stara-spustena"))));
         QCOMPARE(inst.readFile(kac), nastaveniPred);
         // A failed download asks for no checksum.
-        if (soubor != Soubor::Podava)
+        if (soubor != Soubor::Podava && soubor != Soubor::Prazdny)
             QCOMPARE(server.requests.size() + bezKonce.requests(), 1);
     }
 

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 
 #include "components/httpget.h"
@@ -443,6 +445,32 @@ private slots:
             QVERIFY(obsahSouboru(target()) == fileBody());
         else
             QVERIFY(!QFileInfo::exists(target()));
+    }
+
+    // A disk that fills during the download (here the file size limit): the
+    // error names the system's reason, whether the first byte fails or the
+    // disk fills in the middle of a piece, and the partial file goes.
+    void fullDiskNamesTheReason_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("no room at all") << qint64(0);
+        QTest::newRow("room for part of the file") << qint64(100001);
+    }
+    void fullDiskNamesTheReason()
+    {
+        QFETCH(qint64, room);
+        HttpGet *get = makeGet(QStringLiteral("/trevsonakt"));
+        bool ok = true;
+        {
+            const FileSizeLimit disk(room);
+            QVERIFY(disk.isSet());
+            ok = get->interactiveProcess();
+        }
+        QVERIFY(!ok);
+        QCOMPARE(get->errorString(), QStringLiteral("Nelze zapsat soubor %1: %2")
+                                         .arg(target(), QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(get->httpStatus(), 200);
+        QVERIFY(!QFileInfo::exists(target()));
     }
 
     void unreachableServer()

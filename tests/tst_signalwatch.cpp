@@ -88,6 +88,21 @@ private slots:
             setDisposition(signo, SIG_DFL);
     }
 
+    // Known the moment the handler runs, before any event loop reads the
+    // pipe, and the first signal stays the one told. (First here: no signal
+    // has reached this process before.)
+    void stopBegunTellsTheFirstSignalAtOnce()
+    {
+        QCOMPARE(SignalWatch::stopBegun(), 0);
+        QSignalSpy spy(SignalWatch::instance(), &SignalWatch::terminationRequested);
+        QCOMPARE(raise(SIGINT), 0);
+        QCOMPARE(SignalWatch::stopBegun(), int(SIGINT));
+        QCOMPARE(raise(SIGHUP), 0);
+        QCOMPARE(SignalWatch::stopBegun(), int(SIGINT));
+        QCOMPARE(spy.count(), 0);
+        QTRY_COMPARE(spy.count(), 2);
+    }
+
     void deliversTheSignalsNumber_data()
     {
         QTest::addColumn<int>("signo");

@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -508,6 +509,80 @@ private slots:
         const QString konec = konecNaSignal(p, SIGTERM);
         QVERIFY2(konec.isEmpty(), qPrintable(konec));
         QCOMPARE(souboryZacinajici(slozka, QStringLiteral("trevsonakt")), QStringList());
+        QCOMPARE(a.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
+    }
+
+    // A signal after the update has arrived, at each step before its start:
+    // hashing it, marking it executable, writing it through to the disk
+    // (each held for 3 s, as a large update on a slow disk takes), and
+    // renaming it. Nothing starts, the program ends within 2 s of the
+    // signal, no trevsonakt stays and nothing is saved. A signal during the
+    // start itself lets the new version run and keep its file, and still
+    // ends this program.
+    void signalAfterTheUpdateHasArrived_data()
+    {
+        QTest::addColumn<QByteArray>("krok"); // the step the preloaded library holds
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("drzeni"); // how long the step is held after the signal, in ms
+        QTest::addColumn<bool>("spusti");
+        QTest::newRow("hashing, TERM") << QByteArray("read") << SIGTERM << 3000 << false;
+        QTest::newRow("marking it executable, INT") << QByteArray("chmod") << SIGINT << 3000 << false;
+        QTest::newRow("writing it through, HUP") << QByteArray("fsync") << SIGHUP << 3000 << false;
+        QTest::newRow("renaming it, TERM") << QByteArray("rename") << SIGTERM << 300 << false;
+        QTest::newRow("starting it, TERM") << QByteArray("fork") << SIGTERM << 300 << true;
+    }
+    void signalAfterTheUpdateHasArrived()
+    {
+        QFETCH(QByteArray, krok);
+        QFETCH(int, signal);
+        QFETCH(int, drzeni);
+        QFETCH(bool, spusti);
+        const QByteArray skript = "#!/bin/sh\ntouch spusteno\n";
+        TinyHttpServer server;
+        server.serve("/trevsonakt", skript);
+        server.serve("/trevsonakt.sha256",
+                     QCryptographicHash::hash(skript, QCryptographicHash::Sha256).toHex() + "  trevsonakt\n");
+        QVERIFY(server.start());
+        const Aktualizovana a(server.url(QStringLiteral("/trevsonakt")));
+        QVERIFY(a.pripravena());
+        const QByteArray nastaveni = a.inst.readFile(QStringLiteral("zaloha.kac"));
+        const QString znacka = a.inst.path(QStringLiteral("znacka"));
+        const QString spusteno = a.inst.path(QStringLiteral("spusteno"));
+        QProcessEnvironment env = offscreen();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DRZ_KROK_LIB));
+        env.insert(QStringLiteral("DRZ_KROK"), QString::fromLatin1(krok));
+        env.insert(QStringLiteral("DRZ_KROK_SIGNAL"), QString::number(signal));
+        env.insert(QStringLiteral("DRZ_KROK_MS"), QString::number(drzeni));
+        env.insert(QStringLiteral("DRZ_KROK_ZNACKA"), znacka);
+
+        QProcess p;
+        QVERIFY(a.spust(p, env));
+        // The checksum is served from here: this loop must run meanwhile.
+        QElapsedTimer hodiny;
+        hodiny.start();
+        while (p.state() != QProcess::NotRunning && hodiny.elapsed() < 30000)
+            QTest::qWait(5);
+        const qint64 konec = monotonniMs();
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+            QFAIL("the program did not end");
+        }
+        QVERIFY2(QFile::exists(znacka), "the step was never reached");
+        const qint64 odSignalu = konec - obsahSouboru(znacka).trimmed().toLongLong();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + signal);
+        QVERIFY2(odSignalu < 2000, qPrintable(QStringLiteral("ended %1 ms after the signal").arg(odSignalu)));
+
+        if (spusti) {
+            QTRY_VERIFY(QFile::exists(spusteno));
+            QCOMPARE(a.stazene(), QStringList({jmenoAktualizace()}));
+        } else {
+            // An update started by mistake would have left its marker by now.
+            QTest::qWait(500);
+            QVERIFY(!QFile::exists(spusteno));
+            QCOMPARE(a.stazene(), QStringList());
+        }
         QCOMPARE(a.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
     }
 
