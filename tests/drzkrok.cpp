@@ -16,11 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <dlfcn.h>
 #include <sys/types.h>
 #include <thread>
 #include <unistd.h>
+
+#include "okamzik.h"
 
 namespace {
 
@@ -105,12 +106,7 @@ void drz(const char *krok, bool tentoSoubor)
 {
     if (std::strcmp(g_krok, krok) != 0 || !tentoSoubor || g_drzeno.exchange(true))
         return;
-    timespec ted;
-    clock_gettime(CLOCK_MONOTONIC, &ted);
-    if (FILE *f = std::fopen(g_znacka, "w")) {
-        std::fprintf(f, "%lld\n", static_cast<long long>(ted.tv_sec) * 1000 + ted.tv_nsec / 1000000);
-        std::fclose(f);
-    }
+    zapisOkamzik(g_znacka);
     ::kill(::getpid(), g_signal);
     std::this_thread::sleep_for(std::chrono::milliseconds(g_drzet));
 }

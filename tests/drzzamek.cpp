@@ -8,13 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <dlfcn.h>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
+
+#include "okamzik.h"
 
 namespace {
 
@@ -34,18 +34,6 @@ bool sdilenyMeziProcesy(const pthread_mutex_t *m)
     return (m->__data.__kind & sdileny) != 0;
 }
 
-void zapisOkamzik()
-{
-    const char *znacka = std::getenv("DRZ_ZAMEK_ZNACKA");
-    if (!znacka)
-        return;
-    timespec ted;
-    clock_gettime(CLOCK_MONOTONIC, &ted);
-    if (FILE *f = std::fopen(znacka, "w")) {
-        std::fprintf(f, "%lld\n", static_cast<long long>(ted.tv_sec) * 1000 + ted.tv_nsec / 1000000);
-        std::fclose(f);
-    }
-}
 
 } // namespace
 
@@ -69,7 +57,8 @@ extern "C" int pthread_mutex_lock(pthread_mutex_t *m)
     static const auto lock = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
     const int vysledek = lock(m);
     if (vysledek == 0 && t_pripojuje && sdilenyMeziProcesy(m) && !g_drzeno.exchange(true)) {
-        zapisOkamzik();
+        if (const char *znacka = std::getenv("DRZ_ZAMEK_ZNACKA"))
+            zapisOkamzik(znacka);
         ::kill(::getpid(), SIGTERM);
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
