@@ -100,8 +100,16 @@ public:
     {
         if (m_pidSoubor.isEmpty())
             return;
-        QFile pid(m_pidSoubor);
-        const pid_t prikaz = pid.open(QIODevice::ReadOnly) ? pid_t(pid.readAll().trimmed().toInt()) : 0;
+        // On a loaded machine the window may be closed, and the exit begun,
+        // before the command has even started.
+        pid_t prikaz = 0;
+        for (int i = 0; i < 1000 && prikaz <= 1; ++i) {
+            QFile pid(m_pidSoubor);
+            if (pid.open(QIODevice::ReadOnly))
+                prikaz = pid_t(pid.readAll().trimmed().toInt());
+            if (prikaz <= 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         QFile start(m_start);
         if (prikaz <= 1 || !start.open(QIODevice::WriteOnly))
             return;
