@@ -119,17 +119,16 @@ void TFrZaloha::BtnAktualClick()
     // the signal may not have been read yet, as nothing here listens.
     ApplicationTerminate();
     const bool spustena = !SignalWatch::stopBegun() && QProcess::startDetached(cr, {}, m_exeDir);
+    // Nothing that was not started stays behind to be started by hand.
+    if (!spustena)
+        QFile::remove(cr);
+    // A stop begun during the start leaves the new version running; either
+    // way this program ends now.
     if (const int signo = SignalWatch::stopBegun()) {
-        // A stop begun before the start leaves no verified file behind; one
-        // begun during the start leaves the new version running, and either
-        // way this program ends now.
-        if (!spustena)
-            QFile::remove(cr);
         ukonciNaSignal(signo);
         return;
     }
     if (!spustena) {
-        QFile::remove(cr);
         oznamNezdar(QStringLiteral("Novou verzi se nepodařilo spustit."),
                     QDir::toNativeSeparators(cr));
         // A request that arrives while a message is up is refused (the

@@ -193,12 +193,13 @@ bool DocasnyArchiv::dokonci()
 
 bool DocasnyArchiv::zapisNaDisk() const
 {
-    return !m_cesta.isEmpty() && ::zapisNaDisk(m_cesta);
+    return ::zapisNaDisk(m_cesta);
 }
 
 bool DocasnyArchiv::prejmenuj()
 {
-    if (m_cesta.isEmpty() || !prejmenujPres(m_cesta, m_archiv))
+    // Without a file (an empty path) the rename fails like any other.
+    if (!prejmenujPres(m_cesta, m_archiv))
         return false;
     m_hotovo = true;
     pust();

@@ -16,14 +16,16 @@ struct Aktualizovana
 {
     Installation inst;
     QString program;
+    // zaloha.kac as written here: "Upgrade" never saves the settings.
+    QByteArray nastaveni;
 
     explicit Aktualizovana(const QUrl &url)
     {
         inst.writeFrinSet();
         inst.createMainDatabase({});
-        inst.writeFile(QStringLiteral("zaloha.kac"),
-                       "[DEFINICE]\r\ncesta=" + inst.path(QStringLiteral("archiv")).toUtf8()
-                           + "\r\nkecani=1\r\n[AKTUALIZACE]\r\nurl=" + url.toEncoded() + "\r\n");
+        nastaveni = "[DEFINICE]\r\ncesta=" + inst.path(QStringLiteral("archiv")).toUtf8()
+                    + "\r\nkecani=1\r\n[AKTUALIZACE]\r\nurl=" + url.toEncoded() + "\r\n";
+        inst.writeFile(QStringLiteral("zaloha.kac"), nastaveni);
         program = inst.path(QStringLiteral("klikupgrade"));
         QFile::copy(QStringLiteral(KLIK_UPGRADE), program);
     }

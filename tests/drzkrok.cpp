@@ -16,12 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <sys/types.h>
 #include <thread>
 #include <unistd.h>
 
-#include "okamzik.h"
+#include "prednactena.h"
 
 namespace {
 
@@ -33,17 +32,6 @@ int g_drzet = 0;
 char g_znacka[4096] = "";
 std::atomic<bool> g_drzeno{false};
 std::atomic<bool> g_prejmenovano{false};
-
-using Read = ssize_t (*)(int, void *, size_t);
-using Chmod = int (*)(const char *, mode_t);
-using Fsync = int (*)(int);
-using Rename = int (*)(const char *, const char *);
-using Fork = pid_t (*)();
-Read g_read = nullptr;
-Chmod g_chmod = nullptr;
-Fsync g_fsync = nullptr;
-Rename g_rename = nullptr;
-Fork g_fork = nullptr;
 
 void zkopiruj(char *cil, size_t velikost, const char *jmeno)
 {
@@ -57,22 +45,9 @@ int cislo(const char *jmeno)
     return hodnota ? std::atoi(hodnota) : 0;
 }
 
-template <typename F>
-F skutecna(F &f, const char *jmeno)
-{
-    if (!f)
-        f = reinterpret_cast<F>(dlsym(RTLD_NEXT, jmeno));
-    return f;
-}
-
 // Read at the library's load; the programs the program starts get none of it.
 __attribute__((constructor)) void nacti()
 {
-    skutecna(g_read, "read");
-    skutecna(g_chmod, "chmod");
-    skutecna(g_fsync, "fsync");
-    skutecna(g_rename, "rename");
-    skutecna(g_fork, "fork");
     zkopiruj(g_krok, sizeof g_krok, "DRZ_KROK");
     zkopiruj(g_znacka, sizeof g_znacka, "DRZ_KROK_ZNACKA");
     g_signal = cislo("DRZ_KROK_SIGNAL");
@@ -117,26 +92,30 @@ extern "C" ssize_t read(int fd, void *buf, size_t count)
 {
     if (std::strcmp(g_krok, "read") == 0 && !g_drzeno)
         drz("read", jeStahovana(fd));
-    return skutecna(g_read, "read")(fd, buf, count);
+    static const auto skutecny = skutecna<ssize_t (*)(int, void *, size_t)>("read");
+    return skutecny(fd, buf, count);
 }
 
 extern "C" int chmod(const char *cesta, mode_t mode)
 {
     drz("chmod", jeStahovana(cesta));
-    return skutecna(g_chmod, "chmod")(cesta, mode);
+    static const auto skutecny = skutecna<int (*)(const char *, mode_t)>("chmod");
+    return skutecny(cesta, mode);
 }
 
 extern "C" int fsync(int fd)
 {
     drz("fsync", jeStahovana(fd));
-    return skutecna(g_fsync, "fsync")(fd);
+    static const auto skutecny = skutecna<int (*)(int)>("fsync");
+    return skutecny(fd);
 }
 
 extern "C" int rename(const char *z, const char *na)
 {
     const bool stahovana = jeStahovana(z);
     drz("rename", stahovana);
-    const int vysledek = skutecna(g_rename, "rename")(z, na);
+    static const auto skutecny = skutecna<int (*)(const char *, const char *)>("rename");
+    const int vysledek = skutecny(z, na);
     if (stahovana && vysledek == 0)
         g_prejmenovano = true;
     return vysledek;
@@ -145,5 +124,6 @@ extern "C" int rename(const char *z, const char *na)
 extern "C" pid_t fork()
 {
     drz("fork", g_prejmenovano);
-    return skutecna(g_fork, "fork")();
+    static const auto skutecny = skutecna<pid_t (*)()>("fork");
+    return skutecny();
 }

@@ -8,10 +8,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <spawn.h>
 #include <thread>
 #include <unistd.h>
+
+#include "prednactena.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ int drzeneSpusteni()
 {
     const char *n = std::getenv("DRZ_SPUSTENI");
     return n ? std::atoi(n) : 0;
-}
-
-template <typename F>
-F skutecna(const char *jmeno)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, jmeno));
 }
 
 void pockej(const std::atomic<bool> &priznak)

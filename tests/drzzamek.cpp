@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "okamzik.h"
+#include "prednactena.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ extern "C" long isc_attach_database(long *status, short delka, const char *jmeno
 
 extern "C" int pthread_mutex_lock(pthread_mutex_t *m)
 {
-    using Lock = int (*)(pthread_mutex_t *);
-    static const auto lock = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+    static const auto lock = skutecna<int (*)(pthread_mutex_t *)>("pthread_mutex_lock");
     const int vysledek = lock(m);
     if (vysledek == 0 && t_pripojuje && sdilenyMeziProcesy(m) && !g_drzeno.exchange(true)) {
         if (const char *znacka = std::getenv("DRZ_ZAMEK_ZNACKA"))

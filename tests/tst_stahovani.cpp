@@ -58,7 +58,6 @@ private slots:
         QVERIFY(server.isListening());
         const Aktualizovana a(server.url(QStringLiteral("/trevsonakt")));
         QVERIFY(a.pripravena());
-        const QByteArray nastaveni = a.inst.readFile(kac);
 
         QProcess p;
         QVERIFY(a.spust(p));
@@ -98,7 +97,7 @@ private slots:
         // No checksum was asked for, nothing is left, nothing was saved.
         QCOMPARE(server.requests(), 1);
         QCOMPARE(a.stazene(), QStringList());
-        QCOMPARE(a.inst.readFile(kac), nastaveni);
+        QCOMPARE(a.inst.readFile(kac), a.nastaveni);
     }
 
     // Killed outright during the download, the program leaves nothing under
@@ -115,7 +114,6 @@ private slots:
         QVERIFY(server.start());
         const Aktualizovana a(server.url(QStringLiteral("/trevsonakt")));
         QVERIFY(a.pripravena());
-        const QByteArray nastaveni = a.inst.readFile(kac);
 
         QProcess p;
         QVERIFY(a.spust(p));
@@ -139,7 +137,7 @@ private slots:
         QTRY_VERIFY(QFile::exists(a.inst.path(QStringLiteral("spusteno"))));
         QCOMPARE(a.stazene(), QStringList({jmenoAktualizace()}));
         QCOMPARE(obsahSouboru(a.inst.path(jmenoAktualizace())), skript);
-        QCOMPARE(a.inst.readFile(kac), nastaveni);
+        QCOMPARE(a.inst.readFile(kac), a.nastaveni);
     }
 };
 

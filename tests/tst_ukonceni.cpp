@@ -11,12 +11,12 @@
 
 #include <atomic>
 #include <csignal>
-#include <ctime>
 #include <thread>
 
 #include "aktualizovana.h"
 #include "endlessserver.h"
 #include "fixture.h"
+#include "prednactena.h"
 #include "tinyhttpserver.h"
 #include "zalohovani.h"
 
@@ -146,14 +146,6 @@ bool otevriRelaci(QProcess &relace, const QProcessEnvironment &prostredi, const 
                      .arg(sqlText(databaze))
                      .toUtf8());
     return odpovi(relace, "relaceotevrena", 10000);
-}
-
-// The monotonic clock in milliseconds, as the preloaded library notes it.
-qint64 monotonniMs()
-{
-    timespec ted;
-    clock_gettime(CLOCK_MONOTONIC, &ted);
-    return qint64(ted.tv_sec) * 1000 + ted.tv_nsec / 1000000;
 }
 
 } // namespace
@@ -499,7 +491,6 @@ private slots:
         const Aktualizovana a(bezKonce ? bezKonceServer.url(QStringLiteral("/trevsonakt"))
                                        : server.url(QStringLiteral("/trevsonakt")));
         QVERIFY(a.pripravena());
-        const QByteArray nastaveni = a.inst.readFile(QStringLiteral("zaloha.kac"));
         const QString slozka = a.inst.root();
 
         QProcess p;
@@ -509,7 +500,7 @@ private slots:
         const QString konec = konecNaSignal(p, SIGTERM);
         QVERIFY2(konec.isEmpty(), qPrintable(konec));
         QCOMPARE(souboryZacinajici(slozka, QStringLiteral("trevsonakt")), QStringList());
-        QCOMPARE(a.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
+        QCOMPARE(a.inst.readFile(QStringLiteral("zaloha.kac")), a.nastaveni);
     }
 
     // A signal after the update has arrived, at each step before its start:
@@ -545,7 +536,6 @@ private slots:
         QVERIFY(server.start());
         const Aktualizovana a(server.url(QStringLiteral("/trevsonakt")));
         QVERIFY(a.pripravena());
-        const QByteArray nastaveni = a.inst.readFile(QStringLiteral("zaloha.kac"));
         const QString znacka = a.inst.path(QStringLiteral("znacka"));
         const QString spusteno = a.inst.path(QStringLiteral("spusteno"));
         QProcessEnvironment env = offscreen();
@@ -583,7 +573,7 @@ private slots:
             QVERIFY(!QFile::exists(spusteno));
             QCOMPARE(a.stazene(), QStringList());
         }
-        QCOMPARE(a.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
+        QCOMPARE(a.inst.readFile(QStringLiteral("zaloha.kac")), a.nastaveni);
     }
 
     // A run waiting on its failure message (nobody there to answer it, as in
