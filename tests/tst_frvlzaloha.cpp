@@ -72,6 +72,22 @@ void zavriAzSeUkaze()
     });
 }
 
+// Closes the modal window as its user would, once its command has left
+// `znacka`: on a loaded machine the window may be shown well before the
+// command has started.
+void zavriAzPrikazBezi(const QString &znacka)
+{
+    auto *hlidka = new QTimer(qApp);
+    QObject::connect(hlidka, &QTimer::timeout, [hlidka, znacka] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !QFile::exists(znacka))
+            return;
+        hlidka->stop();
+        modal->close();
+    });
+    hlidka->start(10);
+}
+
 // Runs this test program in `rezim` with `parametr` and waits for it to
 // end; gives what it wrote on standard error.
 QString spustRezim(QProcess &program, const char *rezim, const QString &parametr)
@@ -426,9 +442,12 @@ static int konecPriCekani(int argc, char *argv[])
     TrevsonApplication app(argc, argv);
     if (argc < 3)
         return 2;
-    zavriAzSeUkaze();
-    const std::optional<ProcessOutcome> vysledek =
-        TFrVlZaloha::zalohuj(nullptr, cekejAOznac(QStringLiteral("3"), QString::fromLocal8Bit(argv[2])));
+    const QString konec = QString::fromLocal8Bit(argv[2]);
+    const QString bezi = konec + QStringLiteral(".bezi");
+    zavriAzPrikazBezi(bezi);
+    const std::optional<ProcessOutcome> vysledek = TFrVlZaloha::zalohuj(
+        nullptr, uloha(QStringLiteral("sh"),
+                       {QStringLiteral("-c"), QStringLiteral("touch \"$1\"; sleep 3; touch \"$0\""), konec, bezi}));
     QTextStream(stdout) << (vysledek ? "dokonceno" : "zavreno") << Qt::endl;
     return 0;
 }
