@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <csignal>
+
 #include "backup/aktualizace.h"
 #include "backup/novyarchiv.h"
 #include "components/application.h"
@@ -27,6 +29,22 @@ bool oznacSpustitelny(const QString &cesta)
 #else
     QFile soubor(cesta);
     return soubor.setPermissions(soubor.permissions() | QFileDevice::ExeOwner);
+#endif
+}
+
+// Starts the new version on its own, with the file size signal at its
+// default action, as programs normally start: only this program ignores it.
+// Nothing else writes while the program ends, so the moment without it is
+// safe.
+bool spustOddelene(const QString &program, const QString &slozka)
+{
+#ifdef Q_OS_WIN
+    return QProcess::startDetached(program, {}, slozka);
+#else
+    const auto dosud = std::signal(SIGXFSZ, SIG_DFL);
+    const bool spusten = QProcess::startDetached(program, {}, slozka);
+    std::signal(SIGXFSZ, dosud);
+    return spusten;
 #endif
 }
 
@@ -118,7 +136,7 @@ void TFrZaloha::BtnAktualClick()
     // program is ending. It starts only when no stop has begun meanwhile;
     // the signal may not have been read yet, as nothing here listens.
     ApplicationTerminate();
-    const bool spustena = !SignalWatch::stopBegun() && QProcess::startDetached(cr, {}, m_exeDir);
+    const bool spustena = !SignalWatch::stopBegun() && spustOddelene(cr, m_exeDir);
     // Nothing that was not started stays behind to be started by hand.
     if (!spustena)
         QFile::remove(cr);

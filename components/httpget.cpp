@@ -227,8 +227,14 @@ bool HttpGet::interactiveProcess(QWidget *parent)
     }
 
     QFile file(destinationPath());
-    // Unbuffered: each piece is on disk as soon as it has arrived.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    // Unbuffered: each piece is with the system as soon as it has arrived.
+    // Truncated only when it holds something: on ext4 a file truncated to
+    // nothing counts as one being replaced, and its close sends all of it to
+    // the disk; removing it then waits until the disk has taken it. A file
+    // that was merely written keeps its pages in memory until it is written
+    // through, and a cancel or a stop drops them at once.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)
+        || (file.size() > 0 && !file.resize(0))) {
         m_errorString = writeError(file);
         return false;
     }

@@ -98,6 +98,9 @@ void SignalWatch::installAtStart()
     g_startSeen = true;
     pthread_sigmask(SIG_BLOCK, &g_ignoredAtStart, nullptr);
     installHandlers(openPipe());
+    // A write past the file size limit then fails with its reason (EFBIG),
+    // which the writer reports, instead of killing the program mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int SignalWatch::stopBegun()

@@ -33,7 +33,8 @@ public:
     // which signals the program was started with ignored and blocks them in
     // this thread, so in every thread started later (no library's handler
     // can take them, not even for a moment); the others go to the pipe from
-    // here on.
+    // here on. It also ignores SIGXFSZ for the program itself: a write past
+    // the file size limit fails with its reason instead of ending it.
     static void installAtStart();
 
     // The first of the three signals that our handler has caught, 0 while

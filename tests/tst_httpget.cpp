@@ -98,6 +98,21 @@ void addAnswers(TinyHttpServer &server)
         server.redirect("/hop" + QByteArray::number(i), "/hop" + QByteArray::number(i - 1));
 }
 
+// What /proc/self/io counts as written by this process and then dropped
+// before it reached the disk (a file removed while still only in memory);
+// -1 where the system does not tell.
+qint64 droppedWrites()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("cancelled_write_bytes:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 // A port with nobody listening on it.
 quint16 closedPort()
 {
@@ -471,6 +486,49 @@ private slots:
                                          .arg(target(), QString::fromLocal8Bit(std::strerror(EFBIG))));
         QCOMPARE(get->httpStatus(), 200);
         QVERIFY(!QFileInfo::exists(target()));
+    }
+
+    // What the download wrote stays in memory until someone writes it
+    // through, so removing the file (a cancel, a failure, a stop) drops it
+    // at once instead of waiting for a slow disk to take it first. Where the
+    // file system tells, every byte written is among those dropped.
+    void removalDoesNotWaitForTheDisk_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("madeEmptyBefore"); // as the update's temporary file is
+        QTest::addColumn<qint64>("written");
+        QTest::newRow("downloaded, then removed") << "/trevsonakt" << true << qint64(fileBody().size());
+        QTest::newRow("downloaded into a new file, then removed") << "/trevsonakt" << false
+                                                                  << qint64(fileBody().size());
+        QTest::newRow("cut short, removed by the download") << "/slow" << true << qint64(65536);
+    }
+    void removalDoesNotWaitForTheDisk()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, madeEmptyBefore);
+        QFETCH(qint64, written);
+        // Whether this file system lets a removal drop what is only in memory.
+        const QString probe = dir->filePath(QStringLiteral("probe"));
+        const qint64 beforeProbe = droppedWrites();
+        {
+            QFile f(probe);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(fileBody()), fileBody().size());
+        }
+        QVERIFY(QFile::remove(probe));
+        if (beforeProbe < 0 || droppedWrites() - beforeProbe < fileBody().size())
+            QSKIP("This file system does not tell what a removal dropped.");
+
+        if (madeEmptyBefore)
+            zapisSoubor(target(), {});
+        HttpGet *get = makeGet(path);
+        get->setTransferTimeout(500);
+        const qint64 before = droppedWrites();
+        if (get->interactiveProcess())
+            QVERIFY(QFile::remove(target()));
+        QVERIFY(!QFileInfo::exists(target()));
+        const qint64 dropped = droppedWrites() - before;
+        QVERIFY2(dropped >= written, qPrintable(QStringLiteral("%1 of %2 bytes").arg(dropped).arg(written)));
     }
 
     void unreachableServer()

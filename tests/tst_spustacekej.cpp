@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "dialogs/spustacekej.h"
+#include "filesizelimit.h"
 #include "soubory.h"
 
 using Environment = QMap<QString, QString>;
@@ -187,6 +189,23 @@ private slots:
         ::close(fd);
         QCOMPARE(o.kind, ProcessOutcome::Kind::Exited);
         QCOMPARE(o.exitCode, 0);
+    }
+
+    // The program ignores SIGXFSZ for itself; what it starts does not: a
+    // backup tool that writes past the file size limit ends by that signal,
+    // as it would started from a shell, and fails.
+    void fileSizeLimitEndsTheChildAsUsual()
+    {
+        const QString out = path("over-the-limit");
+        ProcessOutcome o;
+        {
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.isSet());
+            o = SpustACekej(Shell, {"-c", "exec head -c 8192 /dev/zero > \"$0\"", out}, 0);
+        }
+        QCOMPARE(o.kind, ProcessOutcome::Kind::Signalled);
+        QCOMPARE(o.exitCode, SIGXFSZ);
+        QCOMPARE(QFileInfo(out).size(), 4096);
     }
 
     void runsFromAnotherThread()

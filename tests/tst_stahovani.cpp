@@ -1,10 +1,15 @@
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 #include "aktualizovana.h"
 #include "endlessserver.h"
@@ -98,6 +103,66 @@ private slots:
         QCOMPARE(server.requests(), 1);
         QCOMPARE(a.stazene(), QStringList());
         QCOMPARE(a.inst.readFile(kac), a.nastaveni);
+    }
+
+    // Started, as programs normally are, with a file size limit and the
+    // default action of its signal: an update over the limit is refused with
+    // the system's reason and nothing of it stays, instead of the signal
+    // killing the program mid-write; one within the limit starts with that
+    // signal at its default action again.
+    void limitVelikostiSouboru_data()
+    {
+        QTest::addColumn<QByteArray>("aktualizace");
+        QTest::addColumn<bool>("spusti");
+        QTest::newRow("update over the limit") << QByteArray(20'000'000, 'u') << false;
+        QTest::newRow("update within the limit")
+            << QByteArray("#!/bin/sh\ngrep SigIgn /proc/$$/status > spusteno\n") << true;
+    }
+    void limitVelikostiSouboru()
+    {
+        QFETCH(QByteArray, aktualizace);
+        QFETCH(bool, spusti);
+        constexpr rlim_t limit = 10 * 1024 * 1024;
+        TinyHttpServer server;
+        server.serve("/trevsonakt", aktualizace);
+        server.serve("/trevsonakt.sha256",
+                     QCryptographicHash::hash(aktualizace, QCryptographicHash::Sha256).toHex() + "  trevsonakt\n");
+        QVERIFY(server.start());
+        const Aktualizovana a(server.url(QStringLiteral("/trevsonakt")));
+        QVERIFY(a.pripravena());
+
+        QProcess p;
+        p.setChildProcessModifier([] {
+            const rlimit r{limit, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+            ::signal(SIGXFSZ, SIG_DFL);
+        });
+        QVERIFY(a.spust(p));
+        // The server answers from this test's event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 60000);
+        const QString zpravy = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(a.inst.readFile(kac), a.nastaveni);
+        if (!spusti) {
+            // The temporary file, named, and the system's reason.
+            const QRegularExpression duvod(
+                QStringLiteral("\nNelze zapsat soubor %1\\.[0-9a-z]+\\.tmp: %2\n")
+                    .arg(QRegularExpression::escape(QDir::toNativeSeparators(a.inst.path(jmenoAktualizace()))),
+                         QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(EFBIG)))));
+            QVERIFY2(zpravy.startsWith(QStringLiteral("Aktualizace\n"))
+                         && zpravy.contains(QStringLiteral("Novou verzi se nepodařilo stáhnout nebo ověřit."))
+                         && zpravy.contains(duvod),
+                     qPrintable(zpravy));
+            QCOMPARE(a.stazene(), QStringList());
+            return;
+        }
+        QCOMPARE(zpravy, QString());
+        const QString spusteno = a.inst.path(QStringLiteral("spusteno"));
+        QTRY_VERIFY(QFileInfo(spusteno).size() > 0);
+        const QByteArray ignorovane = obsahSouboru(spusteno).mid(sizeof "SigIgn:").trimmed();
+        QCOMPARE((ignorovane.toULongLong(nullptr, 16) >> (SIGXFSZ - 1)) & 1, 0ULL);
+        QCOMPARE(a.stazene(), QStringList({jmenoAktualizace()}));
     }
 
     // Killed outright during the download, the program leaves nothing under
