@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,6 +10,16 @@
 #include "fixture.h"
 #include "offscreen.h"
 #include "soubory.h"
+#include "tinyhttpserver.h"
+
+// Publishes `aktualizace` as the update at /trevsonakt, with its checksum
+// beside it, as "Upgrade" expects them.
+inline void zverejniAktualizaci(TinyHttpServer &server, const QByteArray &aktualizace)
+{
+    server.serve("/trevsonakt", aktualizace);
+    server.serve("/trevsonakt.sha256",
+                 QCryptographicHash::hash(aktualizace, QCryptographicHash::Sha256).toHex() + "  trevsonakt\n");
+}
 
 // An installation with the program that presses "Upgrade" at once (built
 // as KLIK_UPGRADE), its update fetched from `url`.

@@ -1,4 +1,3 @@
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -124,9 +123,7 @@ private slots:
         QFETCH(bool, spusti);
         constexpr rlim_t limit = 10 * 1024 * 1024;
         TinyHttpServer server;
-        server.serve("/trevsonakt", aktualizace);
-        server.serve("/trevsonakt.sha256",
-                     QCryptographicHash::hash(aktualizace, QCryptographicHash::Sha256).toHex() + "  trevsonakt\n");
+        zverejniAktualizaci(server, aktualizace);
         QVERIFY(server.start());
         const Aktualizovana a(server.url(QStringLiteral("/trevsonakt")));
         QVERIFY(a.pripravena());
@@ -191,9 +188,7 @@ private slots:
         const QStringList pozustatek = a.stazene();
         QCOMPARE(pozustatek.size(), 1);
 
-        server.serve("/trevsonakt", skript);
-        server.serve("/trevsonakt.sha256",
-                     QCryptographicHash::hash(skript, QCryptographicHash::Sha256).toHex() + "  trevsonakt\n");
+        zverejniAktualizaci(server, skript);
         QProcess znovu;
         QVERIFY(a.spust(znovu));
         QTRY_VERIFY_WITH_TIMEOUT(znovu.state() == QProcess::NotRunning, 30000);

@@ -1,4 +1,3 @@
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -530,9 +529,7 @@ private slots:
         QFETCH(bool, spusti);
         const QByteArray skript = "#!/bin/sh\ntouch spusteno\n";
         TinyHttpServer server;
-        server.serve("/trevsonakt", skript);
-        server.serve("/trevsonakt.sha256",
-                     QCryptographicHash::hash(skript, QCryptographicHash::Sha256).toHex() + "  trevsonakt\n");
+        zverejniAktualizaci(server, skript);
         QVERIFY(server.start());
         const Aktualizovana a(server.url(QStringLiteral("/trevsonakt")));
         QVERIFY(a.pripravena());
