@@ -11,6 +11,7 @@ namespace {
 constexpr int duvodSignal = -5;
 
 using Shutdown = int (*)(unsigned int, int);
+using Attach = long (*)(long *, short, const char *, unsigned int *, short, const char *);
 
 } // namespace
 
@@ -33,4 +34,16 @@ void ukonciDatabazovyStroj(int lhutaMs)
         hotovo.set_value();
     }).detach();
     konec.wait_for(std::chrono::milliseconds(lhutaMs + 100));
+}
+
+void pripravKlientaDatabaze()
+{
+    void *klient = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_LOCAL);
+    const auto attach = klient ? reinterpret_cast<Attach>(dlsym(klient, "isc_attach_database")) : nullptr;
+    if (!attach)
+        return;
+    // An attach to no database fails at once, after the handlers are in place.
+    long status[20] = {};
+    unsigned int spojeni = 0;
+    attach(status, 0, "", &spojeni, 0, nullptr);
 }

@@ -12,3 +12,13 @@
 //
 // Does nothing when the client was never loaded.
 void ukonciDatabazovyStroj(int lhutaMs);
+
+// Lets the Firebird client put its own SIGTERM and SIGINT handlers in place
+// now, with no database: it does so once, at its first attach, and a signal
+// in the moment before the program's handlers were back would start the
+// client's own shutdown of the engine in the middle of that attach, which
+// crashes the program. Call it before the program's handlers go in, with the
+// signals blocked; those handlers then stay. The client stays loaded.
+//
+// Does nothing when the client cannot be loaded.
+void pripravKlientaDatabaze();

@@ -86,18 +86,32 @@ void installHandlers(bool havePipe)
 
 } // namespace
 
-void SignalWatch::installAtStart()
+void SignalWatch::installAtStart(const std::function<void()> &knihovny)
 {
     if (g_startSeen)
         return;
+    sigset_t all;
+    sigemptyset(&all);
     sigemptyset(&g_ignoredAtStart);
     for (const int signo : watched) {
+        sigaddset(&all, signo);
         if (isIgnored(signo))
             sigaddset(&g_ignoredAtStart, signo);
     }
     g_startSeen = true;
-    pthread_sigmask(SIG_BLOCK, &g_ignoredAtStart, nullptr);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    if (knihovny)
+        knihovny();
     installHandlers(openPipe());
+    // A signal that came meanwhile reaches our handler now.
+    for (const int signo : watched) {
+        if (sigismember(&g_ignoredAtStart, signo) != 1)
+            sigdelset(&before, signo);
+        else
+            sigaddset(&before, signo);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     // A write past the file size limit then fails with its reason (EFBIG),
     // which the writer reports, instead of killing the program mid-write.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
 
 // Turns SIGTERM, SIGINT and SIGHUP into terminationRequested() on the
@@ -35,7 +37,11 @@ public:
     // can take them, not even for a moment); the others go to the pipe from
     // here on. It also ignores SIGXFSZ for the program itself: a write past
     // the file size limit fails with its reason instead of ending it.
-    static void installAtStart();
+    //
+    // `knihovny` runs first, with the three signals blocked: a library that
+    // puts handlers of its own in place there, once for good, gives way to
+    // ours, and a signal sent meanwhile waits for ours.
+    static void installAtStart(const std::function<void()> &knihovny = {});
 
     // The first of the three signals that our handler has caught, 0 while
     // none has. Known from the moment the signal arrives, before any event

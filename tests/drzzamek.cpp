@@ -4,10 +4,12 @@
 // Right after that thread has taken the first process-shared mutex of its
 // attach, the library sends the program SIGTERM and keeps the mutex for a
 // second. It writes the moment of the signal (CLOCK_MONOTONIC, in
-// milliseconds) to the file named by DRZ_ZAMEK_ZNACKA.
+// milliseconds) to the file named by DRZ_ZAMEK_ZNACKA, and the file of the
+// code that handles SIGTERM at that moment to DRZ_ZAMEK_OBSLUHA.
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <pthread.h>
@@ -35,6 +37,20 @@ bool sdilenyMeziProcesy(const pthread_mutex_t *m)
 }
 
 
+// The file (program or library) whose code handles SIGTERM now.
+void zapisObsluhu(const char *soubor)
+{
+    struct sigaction obsluha = {};
+    Dl_info kde = {};
+    if (!soubor || sigaction(SIGTERM, nullptr, &obsluha) != 0)
+        return;
+    if (FILE *f = std::fopen(soubor, "w")) {
+        const bool nalezeno = dladdr(reinterpret_cast<void *>(obsluha.sa_handler), &kde) != 0 && kde.dli_fname;
+        std::fprintf(f, "%s\n", nalezeno ? kde.dli_fname : "?");
+        std::fclose(f);
+    }
+}
+
 } // namespace
 
 // The SQL driver reaches the client library, loaded privately, through this
@@ -58,6 +74,7 @@ extern "C" int pthread_mutex_lock(pthread_mutex_t *m)
     if (vysledek == 0 && t_pripojuje && sdilenyMeziProcesy(m) && !g_drzeno.exchange(true)) {
         if (const char *znacka = std::getenv("DRZ_ZAMEK_ZNACKA"))
             zapisOkamzik(znacka);
+        zapisObsluhu(std::getenv("DRZ_ZAMEK_OBSLUHA"));
         ::kill(::getpid(), SIGTERM);
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }

@@ -12,12 +12,13 @@
 
 #include "app/trevsonapplication.h"
 #include "backup/frzaloha.h"
+#include "components/databazovystroj.h"
 #include "components/signalwatch.h"
 #include "dialogs/messagedialog.h"
 
 int main(int argc, char *argv[])
 {
-    SignalWatch::installAtStart();
+    SignalWatch::installAtStart(pripravKlientaDatabaze);
     TrevsonApplication app(argc, argv);
     TFrZaloha FrZaloha(QCoreApplication::applicationDirPath() + QDir::separator());
     FrZaloha.show();

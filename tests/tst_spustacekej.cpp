@@ -201,7 +201,11 @@ private slots:
         {
             const FileSizeLimit limit(4096);
             QVERIFY(limit.isSet());
+            // Where the system dumps cores, the child's goes there too.
+            const QString before = QDir::currentPath();
+            QVERIFY(QDir::setCurrent(m_dir.path()));
             o = SpustACekej(Shell, {"-c", "exec head -c 8192 /dev/zero > \"$0\"", out}, 0);
+            QDir::setCurrent(before);
         }
         QCOMPARE(o.kind, ProcessOutcome::Kind::Signalled);
         QCOMPARE(o.exitCode, SIGXFSZ);

@@ -257,6 +257,8 @@ private slots:
         QProcessEnvironment sHakem = prostredi;
         sHakem.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DRZ_ZAMEK_LIB));
         sHakem.insert(QStringLiteral("DRZ_ZAMEK_ZNACKA"), znacka);
+        const QString obsluha = i.inst.path(QStringLiteral("obsluha"));
+        sHakem.insert(QStringLiteral("DRZ_ZAMEK_OBSLUHA"), obsluha);
         QProcess p;
         p.setProcessEnvironment(sHakem);
         p.start(i.inst.copyProgram(), {});
@@ -269,6 +271,10 @@ private slots:
         QCOMPARE(p.exitCode(), 128 + SIGTERM);
         QVERIFY2(poSignalu < 2000, qPrintable(QStringLiteral("ended %1 ms after the signal").arg(poSignalu)));
         QCOMPARE(i.inst.readFile(QStringLiteral("zaloha.kac")), nastaveni);
+        // The signal reached the program's handler alone: had it reached the
+        // client's, that would have shut the engine down under the attach.
+        QCOMPARE(QFileInfo(QString::fromLocal8Bit(obsahSouboru(obsluha).trimmed())).fileName(),
+                 QFileInfo(p.program()).fileName());
 
         // A lock left held would hang both, and neither heeds SIGTERM.
         relace.write("select 'relace' || 'odpovida' from rdb$database;\nquit;\n");
