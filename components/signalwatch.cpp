@@ -104,13 +104,9 @@ void SignalWatch::installAtStart(const std::function<void()> &knihovny)
     if (knihovny)
         knihovny();
     installHandlers(openPipe());
-    // A signal that came meanwhile reaches our handler now.
-    for (const int signo : watched) {
-        if (sigismember(&g_ignoredAtStart, signo) != 1)
-            sigdelset(&before, signo);
-        else
-            sigaddset(&before, signo);
-    }
+    // A signal that came meanwhile reaches our handler now; the ignored
+    // ones stay blocked.
+    sigorset(&before, &before, &g_ignoredAtStart);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     // A write past the file size limit then fails with its reason (EFBIG),
     // which the writer reports, instead of killing the program mid-write.
