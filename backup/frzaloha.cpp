@@ -236,8 +236,6 @@ void TFrZaloha::FormCreate()
         runOffThread([&] { firmy = nactiSeznamFirem(jmeno, stav.uzivjmeno, stav.heslo); });
         FSezFirem = firmy;
     });
-    // The database client took SIGTERM and SIGINT for itself at the attach.
-    SignalWatch::instance()->install();
     CbList->clear();
     CbListHotovo->clear();
     for (const FirmaRadek &firma : std::as_const(FSezFirem)) {

@@ -140,11 +140,6 @@ void uklidPozustatky(const QString &archiv)
         prejmenujPres(odlozeny, archiv);
 }
 
-bool dokonciArchiv(const QString &docasny, const QString &archiv)
-{
-    return zapisNaDisk(docasny) && prejmenujPres(docasny, archiv);
-}
-
 DocasnyArchiv::DocasnyArchiv(const QString &archiv,
                              const std::function<void(const QString &)> &poVytvoreni)
     : m_archiv(archiv)

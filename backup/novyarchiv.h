@@ -39,11 +39,6 @@ void uklidPozustatky(const QString &archiv);
 // the name is checked (tests change the name there). True when removed.
 bool smazOpusteny(const QString &soubor, const std::function<void()> &poZamceni = {});
 
-// Makes the finished `docasny` the archive: written through to the disk, then
-// renamed over `archiv` in one step. False when that fails or the file is
-// empty (no backup is); `archiv` is then as it was.
-bool dokonciArchiv(const QString &docasny, const QString &archiv);
-
 // The temporary file of one new archive, made by the program itself (so it is
 // new) and locked until it has become the archive or is gone, the tool's run
 // included. The lock is not handed to the tool; gbak writes into the file it
@@ -64,8 +59,10 @@ public:
     // The file's path; empty when none could be made.
     const QString &cesta() const { return m_cesta; }
 
-    // dokonciArchiv, still under the lock, which goes once the file is the
-    // archive: zapisNaDisk, then prejmenuj.
+    // Makes the finished file the archive, still under the lock, which goes
+    // once the file is the archive: zapisNaDisk, then prejmenuj. False when
+    // that fails or the file is empty (no backup is); the archive is then as
+    // it was.
     bool dokonci();
 
     // Its two steps, for a caller that writes through on another thread and

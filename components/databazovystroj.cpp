@@ -42,7 +42,11 @@ void pripravKlientaDatabaze()
     const auto attach = klient ? reinterpret_cast<Attach>(dlsym(klient, "isc_attach_database")) : nullptr;
     if (!attach)
         return;
-    // An attach to no database fails at once, after the handlers are in place.
+    // An attach to no database fails once the handlers are in place and the
+    // embedded engine is loaded and set up. That costs the start about 10 ms,
+    // and it is wanted: the first real attach then finds the engine ready,
+    // and a stop's shutdown of the engine can no longer come while that
+    // attach is still setting the engine up, which crashes it.
     long status[20] = {};
     unsigned int spojeni = 0;
     attach(status, 0, "", &spojeni, 0, nullptr);

@@ -14,11 +14,12 @@
 void ukonciDatabazovyStroj(int lhutaMs);
 
 // Lets the Firebird client put its own SIGTERM and SIGINT handlers in place
-// now, with no database: it does so once, at its first attach, and a signal
-// in the moment before the program's handlers were back would start the
-// client's own shutdown of the engine in the middle of that attach, which
-// crashes the program. Call it before the program's handlers go in, with the
-// signals blocked; those handlers then stay. The client stays loaded.
+// and set its embedded engine up now, with no database. It would do both at
+// its first attach, and a signal meanwhile would shut the engine down in the
+// middle of that attach, which crashes the program: the client's own handler
+// does so, and so does a stop's ukonciDatabazovyStroj. Call it before the
+// program's handlers go in, with the signals blocked; the client puts its
+// handlers in place only once, so ours then stay. The client stays loaded.
 //
 // Does nothing when the client cannot be loaded.
 void pripravKlientaDatabaze();

@@ -11,8 +11,10 @@ class QSocketNotifier;
 // pipe; the pipe's notifier emits, so the signal arrives in whichever event
 // loop runs, nested modal ones included.
 //
-// Firebird's client puts its own SIGTERM and SIGINT handlers in place at the
-// first attach and keeps them: call install() again after that.
+// Firebird's client puts its own SIGTERM and SIGINT handlers in place once,
+// at its first attach, and keeps them: the program lets it do so inside
+// installAtStart(), before ours go in; elsewhere call install() after that
+// attach.
 //
 // The program calls installAtStart() first thing in main(): a signal that
 // comes before the watch exists waits in the pipe, and one that the program

@@ -54,3 +54,21 @@ inline void zapisSkript(const QString &cesta, const QByteArray &telo)
     zapisSoubor(cesta, "#!/bin/sh\n" + telo);
     QVERIFY(QFile::setPermissions(cesta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
+
+// The value of the line `pole:` in a text of /proc (status, io) or a copy
+// of one, trimmed; empty when there is no such line.
+inline QByteArray poleProcesu(const QByteArray &text, const QByteArray &pole)
+{
+    for (const QByteArray &radek : text.split('\n')) {
+        if (radek.startsWith(pole + ':'))
+            return radek.mid(pole.size() + 1).trimmed();
+    }
+    return {};
+}
+
+// Whether `signo` is in the signal mask `pole` (SigCgt: caught, SigIgn:
+// ignored) of a /proc/PID/status text.
+inline bool maskaObsahuje(const QByteArray &status, const QByteArray &pole, int signo)
+{
+    return (poleProcesu(status, pole).toULongLong(nullptr, 16) >> (signo - 1)) & 1;
+}

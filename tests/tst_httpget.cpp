@@ -103,14 +103,8 @@ void addAnswers(TinyHttpServer &server)
 // -1 where the system does not tell.
 qint64 droppedWrites()
 {
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("cancelled_write_bytes:"))
-            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-    }
-    return -1;
+    const QByteArray value = poleProcesu(obsahSouboru(QStringLiteral("/proc/self/io")), "cancelled_write_bytes");
+    return value.isEmpty() ? -1 : value.toLongLong();
 }
 
 // A port with nobody listening on it.

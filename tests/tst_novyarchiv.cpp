@@ -247,9 +247,9 @@ private slots:
         const QString archiv = dir.filePath(QStringLiteral("ALFA.gbk"));
         if (drivejsi)
             zapisSoubor(archiv, "earlier");
-        const QString docasny = docasnyNazev(archiv);
-        zapisSoubor(docasny, "new archive");
-        QVERIFY(dokonciArchiv(docasny, archiv));
+        DocasnyArchiv docasny(archiv);
+        zapisSoubor(docasny.cesta(), "new archive");
+        QVERIFY(docasny.dokonci());
         QCOMPARE(obsahSouboru(archiv), QByteArray("new archive"));
         QCOMPARE(obsahSlozky(dir.path()), QStringList{"ALFA.gbk"});
     }
@@ -260,21 +260,22 @@ private slots:
         QTemporaryDir dir;
         const QString archiv = dir.filePath(QStringLiteral("ALFA.gbk"));
         zapisSoubor(archiv, "earlier");
-        QVERIFY(!dokonciArchiv(archiv + QStringLiteral(".chybi.tmp"), archiv));
+        DocasnyArchiv chybi(archiv);
+        QVERIFY(QFile::remove(chybi.cesta()));
+        QVERIFY(!chybi.dokonci());
         QCOMPARE(obsahSouboru(archiv), QByteArray("earlier"));
 
         // No backup is empty: a tool that wrote nothing made no archive.
-        const QString prazdny = docasnyNazev(archiv);
-        zapisSoubor(prazdny, QByteArray());
-        QVERIFY(!dokonciArchiv(prazdny, archiv));
+        DocasnyArchiv prazdny(archiv);
+        QVERIFY(!prazdny.dokonci());
         QCOMPARE(obsahSouboru(archiv), QByteArray("earlier"));
 
         // A folder under the archive's name cannot be replaced by a file.
         const QString slozka = dir.filePath(QStringLiteral("BETA.gbk"));
         QVERIFY(QDir().mkpath(slozka + QStringLiteral("/uvnitr")));
-        const QString docasny = docasnyNazev(slozka);
-        zapisSoubor(docasny, "new");
-        QVERIFY(!dokonciArchiv(docasny, slozka));
+        DocasnyArchiv docasny(slozka);
+        zapisSoubor(docasny.cesta(), "new");
+        QVERIFY(!docasny.dokonci());
         QVERIFY(QFileInfo(slozka + QStringLiteral("/uvnitr")).isDir());
     }
 };

@@ -21,14 +21,8 @@ const QString kac = QStringLiteral("zaloha.kac");
 // A field of /proc/PID/status in bytes; -1 once the process is gone.
 qint64 pametProcesu(qint64 pid, const QByteArray &pole)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &radek : status.readAll().split('\n')) {
-        if (radek.startsWith(pole + ':'))
-            return radek.mid(pole.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
+    const QByteArray hodnota = poleProcesu(obsahSouboru(QStringLiteral("/proc/%1/status").arg(pid)), pole);
+    return hodnota.isEmpty() ? -1 : hodnota.split(' ').value(0).toLongLong() * 1024;
 }
 
 } // namespace
@@ -157,8 +151,7 @@ private slots:
         QCOMPARE(zpravy, QString());
         const QString spusteno = a.inst.path(QStringLiteral("spusteno"));
         QTRY_VERIFY(QFileInfo(spusteno).size() > 0);
-        const QByteArray ignorovane = obsahSouboru(spusteno).mid(sizeof "SigIgn:").trimmed();
-        QCOMPARE((ignorovane.toULongLong(nullptr, 16) >> (SIGXFSZ - 1)) & 1, 0ULL);
+        QVERIFY(!maskaObsahuje(obsahSouboru(spusteno), "SigIgn", SIGXFSZ));
         QCOMPARE(a.stazene(), QStringList({jmenoAktualizace()}));
     }
 

@@ -64,16 +64,10 @@ bool pockejNaKlid(qint64 pid, const QString &hlavni)
     return false;
 }
 
-// Whether the process has `signo` in the mask of /proc/PID/status's `pole`
-// (SigCgt: caught, SigIgn: ignored).
+// Whether the process has `signo` in the mask `pole` of its /proc/PID/status.
 bool maSignal(qint64 pid, const QByteArray &pole, int signo)
 {
-    const QByteArray status = obsahSouboru(QStringLiteral("/proc/%1/status").arg(pid));
-    for (const QByteArray &radek : status.split('\n')) {
-        if (radek.startsWith(pole + ':'))
-            return (radek.mid(pole.size() + 1).trimmed().toULongLong(nullptr, 16) >> (signo - 1)) & 1;
-    }
-    return false;
+    return maskaObsahuje(obsahSouboru(QStringLiteral("/proc/%1/status").arg(pid)), pole, signo);
 }
 
 // Waits until the program catches `signo`, the first thing it does.
